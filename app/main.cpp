@@ -1,0 +1,6 @@
+// wronghouse: the game's executable. Until the window arrives every run is headless: a
+// fixed frame time, scripted input, a number of frames or seconds, and optionally the
+// live scene written out at the end.
+#include "app/Runner.h"
+
+int main(int argc, char** argv) { return app::Run(argc, argv); }

@@ -1,0 +1,151 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+void Transform::SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
+
+Vec3 Transform::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+void Transform::SetRotation(const Quat& r) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
+    SetPosition(p);
+    SetRotation(r);
+}
+
+Vec3 Transform::LossyScale() const {
+    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
+Mat4 Transform::LocalToWorldMatrix() const {
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+}
+
+Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+    Vec3 local = localPosition_ + localRotation_ * (localScale_ * p);
+    return parent_ ? parent_->TransformPoint(local) : local;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+    Vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
+    auto safe = [](float s) { return std::abs(s) < Math::Epsilon ? 0.0f : 1.0f / s; };
+    return unrotated * Vec3(safe(localScale_.x), safe(localScale_.y), safe(localScale_.z));
+}
+
+void Transform::Translate(const Vec3& delta, Space relativeTo) {
+    SetPosition(Position() + (relativeTo == Space::Self ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees, Space relativeTo) {
+    Quat q = Math::Euler(eulerDegrees);
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
+    else SetRotation(q * Rotation());
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, Space relativeTo) {
+    Quat q = Math::AngleAxis(degrees, axis);
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
+    else SetRotation(q * Rotation());
+}
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
+    Vec3 dir = worldPoint - Position();
+    if (glm::dot(dir, dir) < Math::Epsilon) return;
+    SetRotation(Math::LookRotation(dir, up));
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && (parent == this || parent->IsChildOf(*this))) {
+        Log::Error("Cannot parent '{}' under its own child '{}'", owner_.Name(), parent->owner_.Name());
+        return;
+    }
+    Vec3 pos = Position();
+    Quat rot = Rotation();
+    Vec3 scale = LossyScale();
+    DetachFromParent();
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
+        auto div = [](float a, float b) { return std::abs(b) < Math::Epsilon ? a : a / b; };
+        localScale_ = Vec3(div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z));
+    }
+    owner_.GetWorld().OnActiveChanged(owner_);
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : at->children_)
+            if (c->owner_.IsAlive() && c->owner_.Name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return at == this ? nullptr : const_cast<Transform*>(at);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+}  // namespace engine

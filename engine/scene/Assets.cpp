@@ -1,0 +1,99 @@
+#include "engine/scene/Assets.h"
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine::Assets {
+
+namespace {
+std::string& RootRef() {
+    static std::string root = WH_ASSET_DIR;
+    return root;
+}
+
+struct BuildListState {
+    std::vector<std::string> scenes;
+    bool loaded = false;
+};
+
+BuildListState& State() {
+    static BuildListState state;
+    return state;
+}
+
+std::vector<std::string>& List() {
+    if (!State().loaded) ReloadBuildList();
+    return State().scenes;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+}  // namespace
+
+const std::string& Root() { return RootRef(); }
+
+void SetRoot(std::string root) {
+    RootRef() = std::move(root);
+    ReloadBuildList();
+}
+
+std::string Path(const std::string& relative) { return Files::Join(Root(), relative); }
+
+void ReloadBuildList() {
+    State().loaded = true;
+    std::vector<std::string> storage;
+    const std::string path = Path("scenes/build.json");
+    auto text = Files::ReadAll(path);
+    if (!text) {
+        Log::Warning("No build list at {}", path);
+    } else {
+        auto json = nlohmann::json::parse(*text, nullptr, false);
+        if (!json.is_object() || !json.contains("scenes") || !json["scenes"].is_array()) {
+            Log::Error("{}: expected {{\"scenes\": [names in build order]}}", path);
+        } else {
+            for (auto& s : json["scenes"]) {
+                if (s.is_string()) storage.push_back(s.get<std::string>());
+                else Log::Error("{}: scene names must be strings", path);
+            }
+        }
+    }
+    State().scenes.swap(storage);
+}
+
+const std::vector<std::string>& BuildList() { return List(); }
+
+int BuildIndexOf(const std::string& name) {
+    auto& list = List();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool ResolveScene(const std::string& nameOrPath, SceneRef& out) {
+    if (EndsWith(nameOrPath, ".json")) {
+        if (!Files::Exists(nameOrPath)) return false;
+        out.path = nameOrPath;
+        std::size_t slash = nameOrPath.find_last_of('/');
+        out.name = nameOrPath.substr(slash == std::string::npos ? 0 : slash + 1);
+        out.name.resize(out.name.size() - 5);
+        out.buildIndex = BuildIndexOf(out.name);
+        return true;
+    }
+    int index = BuildIndexOf(nameOrPath);
+    if (index < 0) return false;
+    return ResolveScene(index, out);
+}
+
+bool ResolveScene(int buildIndex, SceneRef& out) {
+    auto& list = List();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) return false;
+    out.name = list[static_cast<std::size_t>(buildIndex)];
+    out.path = Path("scenes/" + out.name + ".json");
+    out.buildIndex = buildIndex;
+    return Files::Exists(out.path);
+}
+
+}  // namespace engine::Assets

@@ -1,0 +1,73 @@
+#include "engine/scene/Template.h"
+
+#include "engine/platform/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneIO.h"
+
+#include <map>
+
+namespace engine {
+
+namespace {
+std::map<std::string, Template>& Cache() {
+    static std::map<std::string, Template> cache;
+    return cache;
+}
+const Json& EmptyJson() {
+    static const Json empty = Json::object();
+    return empty;
+}
+const std::string& EmptyName() {
+    static const std::string empty;
+    return empty;
+}
+}  // namespace
+
+Template Template::FromJson(std::string name, Json object) {
+    Template t;
+    t.data_ = std::make_shared<const Data>(Data{std::move(name), std::move(object)});
+    return t;
+}
+
+Template Template::Load(const std::string& name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    const std::string path = Assets::Path("templates/" + name + ".json");
+    std::string error;
+    auto json = SceneIO::ReadFile(path, &error);
+    Template t;
+    if (!json) {
+        Log::Error("Template '{}': {}", name, error);
+    } else if (!json->contains("object") || !(*json)["object"].is_object()) {
+        Log::Error("Template '{}': {} holds no \"object\"", name, path);
+    } else {
+        t = FromJson(name, (*json)["object"]);
+        cache[name] = t;
+    }
+    return t;
+}
+
+void Template::ClearCache() { Cache().clear(); }
+
+const std::string& Template::Name() const { return data_ ? data_->name : EmptyName(); }
+const Json& Template::Object() const { return data_ ? data_->object : EmptyJson(); }
+
+Json Codec<Template>::Write(const Template& v, WriteContext&) {
+    if (!v.Valid()) return nullptr;
+    return Json{{"template", v.Name()}};
+}
+
+void Codec<Template>::Read(const Json& j, Template& v, ReadContext& r) {
+    if (j.is_null()) {
+        v = Template();
+        return;
+    }
+    if (!j.is_object() || !j.contains("template") || !j["template"].is_string()) {
+        r.Fail("expected null or {\"template\": name}");
+        return;
+    }
+    v = Template::Load(j["template"].get<std::string>());
+    if (!v.Valid()) r.Fail("template '" + j["template"].get<std::string>() + "' does not exist");
+}
+
+}  // namespace engine

@@ -1,0 +1,269 @@
+// Order of the component hooks, activation rules, and objects that come and go
+// in the middle of a frame.
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Reflect.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+void Note(const Component& c, const std::string& what) {
+    if (g_events) g_events->push_back(c.Name() + "." + what);
+}
+
+class Recorder : public Component {
+public:
+    void Awake() override { Note(*this, "Awake"); }
+    void OnEnable() override { Note(*this, "OnEnable"); }
+    void Start() override { Note(*this, "Start"); }
+    void FixedUpdate() override { Note(*this, "FixedUpdate"); }
+    void Update() override { Note(*this, "Update"); }
+    void LateUpdate() override { Note(*this, "LateUpdate"); }
+    void OnDisable() override { Note(*this, "OnDisable"); }
+    void OnDestroy() override { Note(*this, "OnDestroy"); }
+    void OnApplicationQuit() override { Note(*this, "OnApplicationQuit"); }
+};
+
+// Runs a hook of its own on the given frame.
+class Actor : public Component {
+public:
+    std::function<void(Actor&)> onUpdate;
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        if (onUpdate) onUpdate(*this);
+    }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsole(false);
+        Registry::Get().Register<Recorder>("Recorder");
+        Registry::Get().Register<Actor>("Actor");
+        g_events = &events;
+    }
+    void TearDown() override {
+        g_events = nullptr;
+        Log::SetConsole(true);
+    }
+    std::vector<std::string> Take() { return std::exchange(events, {}); }
+
+    std::vector<std::string> events;
+    World world;
+};
+
+TEST_F(LifecycleTest, HooksRunInTheDocumentedOrder) {
+    world.GetTime().fixedDeltaTime = 0.02f;
+    auto* a = world.CreateObject("A");
+    a->AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
+
+    world.Tick(0.02f);  // exactly one physics step
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+
+    world.Tick(0.01f);  // not enough game time for a physics step
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Update", "A.LateUpdate"}));
+
+    world.Destroy(a);
+    world.Tick(0.01f);  // completes a physics step, but the object is gone before it
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.OnDisable", "A.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DestroyRunsWayOutHooksOnceAndStopsUpdates) {
+    auto* a = world.CreateObject("A");
+    a->AddComponent<Recorder>();
+    world.Tick(0.01f);
+    Take();
+    world.Destroy(a);
+    world.Destroy(a);  // twice is harmless
+    world.Tick(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.OnDisable", "A.OnDestroy"}));
+    EXPECT_EQ(world.Objects().size(), 0u);
+}
+
+TEST_F(LifecycleTest, InactiveObjectsNeitherStartNorUpdate) {
+    auto* a = world.CreateObject("A");
+    a->SetActive(false);
+    a->AddComponent<Recorder>();
+    world.Tick(0.02f);
+    EXPECT_TRUE(Take().empty());
+
+    a->SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
+    world.Tick(0.02f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+
+    a->SetActive(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.OnDisable"}));
+    a->SetActive(true);  // Awake and Start run once in a life
+    world.Tick(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.OnEnable", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ParentActivationReachesChildren) {
+    auto* parent = world.CreateObject("P");
+    auto* child = world.CreateObject("C", &parent->GetTransform());
+    child->AddComponent<Recorder>();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_EQ(world.Find("C"), nullptr);
+    Take();
+
+    // A child switched off stays off when its parent comes back.
+    child->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    child->SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"C.OnEnable"}));
+
+    // Reparenting under an inactive object deactivates.
+    auto* off = world.CreateObject("Off");
+    off->SetActive(false);
+    child->GetTransform().SetParent(&off->GetTransform());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"C.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesButKeepsItsObject) {
+    auto* a = world.CreateObject("A");
+    auto* r = a->AddComponent<Recorder>();
+    world.Tick(0.01f);
+    Take();
+    r->SetEnabled(false);
+    world.Tick(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.OnDisable"}));
+    r->SetEnabled(true);
+    world.Tick(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.OnEnable", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ObjectsMadeDuringAWalkJoinTheNextOne) {
+    auto* spawner = world.CreateObject("Spawner")->AddComponent<Actor>();
+    Actor* spawned = nullptr;
+    spawner->onUpdate = [&](Actor& self) {
+        if (spawned) return;
+        spawned = self.GetWorld().CreateObject("Spawned")->AddComponent<Actor>();
+        // Findable at once, though it only runs from the next walk.
+        EXPECT_EQ(self.GetWorld().Find("Spawned"), &spawned->GetGameObject());
+    };
+    world.Tick(0.01f);
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->updates, 0);
+    world.Tick(0.01f);
+    EXPECT_EQ(spawned->updates, 1);
+}
+
+TEST_F(LifecycleTest, DestroyDuringAWalkSkipsTheRestOfIt) {
+    auto* first = world.CreateObject("First")->AddComponent<Actor>();
+    auto* second = world.CreateObject("Second")->AddComponent<Actor>();
+    Ref<Actor> secondRef(second);
+    first->onUpdate = [&](Actor& self) {
+        if (secondRef) self.GetWorld().Destroy(&secondRef->GetGameObject());
+        // Gone for every search and every Ref at once.
+        EXPECT_EQ(self.GetWorld().Find("Second"), nullptr);
+        EXPECT_FALSE(secondRef);
+    };
+    world.Tick(0.01f);
+    EXPECT_EQ(first->updates, 1);
+    EXPECT_FALSE(secondRef);
+    EXPECT_EQ(world.Objects().size(), 1u);
+}
+
+TEST_F(LifecycleTest, SelfDestroyAndChildrenGoTogether) {
+    auto* parent = world.CreateObject("P");
+    auto* actor = parent->AddComponent<Actor>();
+    auto* child = world.CreateObject("C", &parent->GetTransform());
+    child->AddComponent<Recorder>();
+    Ref<GameObject> childRef(child);
+    world.Tick(0.01f);
+    Take();
+    actor->onUpdate = [](Actor& self) { self.GetWorld().Destroy(&self.GetGameObject()); };
+    world.Tick(0.01f);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"C.FixedUpdate", "C.OnDisable", "C.OnDestroy"}));
+    EXPECT_TRUE(world.Objects().empty());
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsInGameTime) {
+    auto* a = world.CreateObject("A");
+    Ref<GameObject> ref(a);
+    world.Destroy(a, 0.5f);
+    world.GetTime().timeScale = 0;
+    for (int i = 0; i < 60; ++i) world.Tick(0.1f);
+    EXPECT_TRUE(ref);
+    world.GetTime().timeScale = 1;
+    for (int i = 0; i < 4; ++i) world.Tick(0.1f);
+    EXPECT_TRUE(ref);
+    world.Tick(0.1f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, PhysicsStepsFollowGameTime) {
+    auto* a = world.CreateObject("A");
+    a->AddComponent<Recorder>();
+    auto count = [&] {
+        auto e = Take();
+        return std::count(e.begin(), e.end(), "A.FixedUpdate");
+    };
+    world.Tick(0.1f);
+    EXPECT_EQ(count(), 5);
+    world.GetTime().timeScale = 0;
+    world.Tick(0.1f);
+    EXPECT_EQ(count(), 0);
+    world.GetTime().timeScale = 0.5f;
+    world.Tick(0.08f);
+    EXPECT_EQ(count(), 2);
+    world.GetTime().timeScale = 1;
+    world.Tick(5.0f);  // a long stall is cut to a third of a second of game time
+    EXPECT_EQ(count(), 16);
+}
+
+TEST_F(LifecycleTest, QuitReachesEveryComponentOnce) {
+    world.CreateObject("A")->AddComponent<Recorder>();
+    world.CreateObject("B")->AddComponent<Recorder>();
+    world.Tick(0.01f);
+    Take();
+    world.Quit();
+    world.Quit();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.OnApplicationQuit", "B.OnApplicationQuit"}));
+}
+
+TEST_F(LifecycleTest, FindingSeesActiveObjectsInCreationOrder) {
+    auto* e1 = world.CreateObject("Hagwen");
+    e1->SetTag("Enemy");
+    auto* e2 = world.CreateObject("GrandPa");
+    e2->SetTag("Enemy");
+    auto* off = world.CreateObject("Off");
+    off->SetTag("Enemy");
+    off->SetActive(false);
+    e1->AddComponent<Actor>();
+    e2->AddComponent<Actor>();
+    off->AddComponent<Actor>();
+
+    EXPECT_EQ(world.FindWithTag("Enemy"), e1);
+    EXPECT_EQ(world.FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{e1, e2}));
+    EXPECT_EQ(world.FindObjectOfType<Actor>(), e1->GetComponent<Actor>());
+    EXPECT_EQ(world.FindObjectsOfType<Actor>().size(), 2u);
+    EXPECT_EQ(world.FindObjectsOfType<Actor>(true).size(), 3u);
+    EXPECT_EQ(world.FindWithTag("Nothing"), nullptr);
+    EXPECT_EQ(e1->GetComponent("Actor"), e1->GetComponent<Actor>());
+    EXPECT_EQ(e1->GetComponent<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, ObjectCannotBecomeItsOwnAncestor) {
+    LogCapture log;
+    auto* a = world.CreateObject("A");
+    auto* b = world.CreateObject("B", &a->GetTransform());
+    a->GetTransform().SetParent(&b->GetTransform());
+    EXPECT_EQ(a->GetTransform().Parent(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "own child"));
+}
+
+}  // namespace
