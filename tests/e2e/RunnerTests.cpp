@@ -1,21 +1,141 @@
-// End-to-end runs of the game executable.
+// End-to-end runs of the game's runner: the executable's exit codes, and a fixture
+// scene driven for 600 frames in-process and checked through its dump.
+#include "app/Runner.h"
+#include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/scene/Reflect.h"
+#include "engine/scene/Template.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
-#include <string>
 #include <sys/wait.h>
+
+#include <string>
+
+using namespace engine;
 
 namespace {
 
-int RunGame(const std::string& args) {
+// Exercises every kind of timing the engine offers, so the dump shows whether a run
+// of 10 s at 60 frames per second kept time.
+class Clockwork : public Component {
+public:
+    int updates = 0;
+    int fixedSteps = 0;
+    int seconds = 0;
+    int spawned = 0;
+    Template crate;
+    Ref<GameObject> doomed;
+
+    void Start() override {
+        StartCoroutine(CountSeconds());
+        InvokeRepeating("Spawn", [this] { Spawn(); }, 2.0f, 2.0f);
+        if (doomed) GetWorld().Destroy(doomed.Get(), 5.0f);
+    }
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixedSteps; }
+    void Spawn() {
+        if (GetWorld().Instantiate(crate, Vec3(static_cast<float>(spawned), 0, 0), Quat(1, 0, 0, 0))) ++spawned;
+    }
+    Routine CountSeconds() {
+        for (;;) {
+            co_await WaitForSeconds(1.0f);
+            ++seconds;
+        }
+    }
+    static void Reflect(TypeBuilder<Clockwork>& t) {
+        t.Field("updates", &Clockwork::updates)
+            .Field("fixedSteps", &Clockwork::fixedSteps)
+            .Field("seconds", &Clockwork::seconds)
+            .Field("spawned", &Clockwork::spawned)
+            .Field("crate", &Clockwork::crate)
+            .Field("doomed", &Clockwork::doomed);
+    }
+};
+
+int RunInProcess(std::vector<std::string> args) {
+    args.insert(args.begin(), "wronghouse");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return app::Run(static_cast<int>(argv.size()), argv.data());
+}
+
+int RunExecutable(const std::string& args) {
     std::string cmd = std::string(WH_GAME_BINARY) + " " + args + " >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
-
-TEST(Runner, RejectsBadArguments) {
-    EXPECT_EQ(RunGame("--headless --frames -3"), 2);
-    EXPECT_EQ(RunGame("--headless --frames 2 --seconds 1"), 2);
-    EXPECT_EQ(RunGame("--no-such-flag"), 2);
+const Json* FindObject(const Json& objects, const std::string& name) {
+    for (const Json& o : objects) {
+        if (o["name"] == name) return &o;
+        if (const Json* found = FindObject(o["children"], name)) return found;
+    }
+    return nullptr;
 }
+
+TEST(Runner, FixtureSceneKeepsTimeOverSixHundredFrames) {
+    Registry::Get().Register<Clockwork>("Clockwork");
+    testing_support::TempDir dir;
+    const std::string dump = dir.File("dump.json");
+    ASSERT_EQ(RunInProcess({"--headless", "--scene", testing_support::Fixture("scenes/Clockwork.json"), "--frames",
+                            "600", "--dt", "0.0166666667", "--seed", "7", "--data-dir", dir.Path(), "--assets",
+                            testing_support::Fixture("assets"), "--dump-scene", dump}),
+              0);
+    auto text = Files::ReadAll(dump);
+    ASSERT_TRUE(text);
+    Json scene = Json::parse(*text);
+    EXPECT_EQ(scene["name"], "Clockwork");
+
+    const Json* clock = FindObject(scene["objects"], "Clock");
+    ASSERT_NE(clock, nullptr);
+    const Json& fields = (*clock)["components"][0]["fields"];
+    EXPECT_EQ(fields["updates"], 600);
+    EXPECT_EQ(fields["fixedSteps"], 500);  // 10 s of 0.02 s steps
+    EXPECT_EQ(fields["seconds"], 9);       // started on the first frame, so the tenth is just short
+    EXPECT_EQ(fields["spawned"], 4);       // at 2, 4, 6 and 8 s
+    EXPECT_EQ(fields["doomed"], nullptr);  // destroyed after 5 s
+    EXPECT_EQ(FindObject(scene["objects"], "Doomed"), nullptr);
+
+    int crates = 0;
+    for (const Json& o : scene["objects"])
+        if (o["tag"] == "Pickable") ++crates;
+    EXPECT_EQ(crates, 4);
+
+    // The inactive object's component never started.
+    const Json* sleeper = FindObject(scene["objects"], "Sleeper");
+    ASSERT_NE(sleeper, nullptr);
+    EXPECT_EQ((*sleeper)["active"], false);
+    EXPECT_EQ((*sleeper)["components"][0]["fields"]["updates"], 0);
+
+    // The log went to the data folder.
+    EXPECT_TRUE(Files::Exists(dir.File("wronghouse.log")));
+}
+
+TEST(Runner, ExitCodes) {
+    testing_support::TempDir dir;
+    const std::string data = " --data-dir " + dir.Path();
+    struct Case {
+        const char* name;
+        std::string args;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"negative frames", "--headless --frames -3" + data, 2},
+        {"frames and seconds", "--headless --frames 2 --seconds 1" + data, 2},
+        {"unknown flag", "--no-such-flag", 2},
+        {"missing input script", "--headless --frames 1 --input /nonexistent/script" + data, 2},
+        {"missing scene", "--headless --frames 1 --scene NoSuchScene" + data, 1},
+        {"missing scene file", "--headless --frames 1 --scene /nonexistent/x.json" + data, 1},
+        {"fixture scene", "--headless --frames 3 --scene " + testing_support::Fixture("assets/scenes/Second.json") + data, 0},
+        {"unwritable dump", "--headless --frames 1 --scene " + testing_support::Fixture("assets/scenes/Second.json") +
+                                " --dump-scene /nonexistent/dir/dump.json" + data, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunExecutable(c.args), c.code);
+    }
+}
+
+}  // namespace

@@ -77,7 +77,8 @@ TEST_F(SaveLoadTest, FirstStartCreatesAValidDefaultFile) {
                                                "Notified", "hashOfSaveData"}));
     EXPECT_EQ(file["hashOfSaveData"].get<std::string>().size(), 64u);
     // Pretty-printed: one member per line.
-    EXPECT_EQ(std::count(engine::Files::ReadAll(Path())->begin(), engine::Files::ReadAll(Path())->end(), '\n'), 19);
+    std::string text = *engine::Files::ReadAll(Path());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 19);
 
     log.Clear();
     Reload();
