@@ -1,9 +1,9 @@
 #include "engine/platform/Application.h"
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Hash.h"
 #include "engine/platform/Log.h"
 
-#include <openssl/evp.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -109,20 +109,12 @@ int SystemInfo::SystemMemorySizeMB() {
 
 std::string SystemInfo::DeviceUniqueIdentifier() {
     const std::string input = MachineId() + ":" + Application::Identifier();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+    auto hex = Sha256Hex(input);
+    if (!hex) {
         Log::Error("Cannot compute the device identifier: SHA-256 failed");
         return {};
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0xF];
-    }
-    return hex;
+    return *hex;
 }
 
 }  // namespace engine

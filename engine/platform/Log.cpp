@@ -49,10 +49,15 @@ void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 bool OpenFile(const std::string& path) {
+    static std::shared_ptr<spdlog::sinks::sink> current;
     try {
         auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
         file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
-        Logger().sinks().push_back(file);
+        // One log file at a time: a second run in the same process moves to its own folder.
+        auto& sinks = Logger().sinks();
+        if (current) sinks.erase(std::remove(sinks.begin(), sinks.end(), current), sinks.end());
+        current = file;
+        sinks.push_back(file);
         return true;
     } catch (const spdlog::spdlog_ex& e) {
         Error(fmt::format("Cannot open log file {}: {}", path, e.what()));

@@ -30,7 +30,8 @@ void Warning(fmt::format_string<A...> f, A&&... a) { Warning(std::string_view(fm
 template <class... A>
 void Error(fmt::format_string<A...> f, A&&... a) { Error(std::string_view(fmt::format(f, std::forward<A>(a)...))); }
 
-// Adds a log file (truncated at open). Returns false, with a console error, when it cannot be opened.
+// Sends the log to this file (truncated at open) in place of any earlier one. Returns
+// false, with an error, when it cannot be opened.
 bool OpenFile(const std::string& path);
 // Console output on or off (tests keep it quiet).
 void SetConsole(bool on);

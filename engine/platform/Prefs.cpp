@@ -103,16 +103,20 @@ void PrefStore::DeleteAll() {
 }
 
 bool PrefStore::Save() {
-    if (!dirty_) return true;
+    // A store that was never opened (tests, tools) lives in memory only.
+    if (!dirty_ || path_.empty()) return true;
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values_) std::visit([&](const auto& v) { json[key] = v; }, value);
     // Invalid UTF-8 in a string would make dump() throw; it is written as U+FFFD instead.
     const std::string bytes = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::string error;
     if (!Files::WriteIfChanged(path_, bytes, &error)) {
-        Log::Error("Cannot save preferences: {}", error);
+        // Saved every frame while dirty: say it once, not sixty times a second.
+        if (!saveFailing_) Log::Error("Cannot save preferences: {}", error);
+        saveFailing_ = true;
         return false;
     }
+    saveFailing_ = false;
     dirty_ = false;
     return true;
 }

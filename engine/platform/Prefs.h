@@ -27,13 +27,15 @@ public:
     void DeleteAll();
 
     bool Dirty() const { return dirty_; }
-    // Writes the file if anything changed since the last save. Returns false on a write error.
+    // Writes the file if anything changed since the last save. Returns false on a write
+    // error (logged once until a save succeeds again).
     bool Save();
 
 private:
     std::string path_;
     std::map<std::string, std::variant<int, std::string>> values_;
     bool dirty_ = false;
+    bool saveFailing_ = false;
 };
 
 // The game's store, as the game's components see it.

@@ -2,6 +2,7 @@
 // scene driven for 600 frames in-process and checked through its dump.
 #include "app/Runner.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Files.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Template.h"
@@ -25,6 +26,8 @@ public:
     int fixedSteps = 0;
     int seconds = 0;
     int spawned = 0;
+    int rung = 0;  // sum of the arguments of every Ring
+    bool jumpHeld = false;
     Template crate;
     Ref<GameObject> doomed;
 
@@ -33,7 +36,11 @@ public:
         InvokeRepeating("Spawn", [this] { Spawn(); }, 2.0f, 2.0f);
         if (doomed) GetWorld().Destroy(doomed.Get(), 5.0f);
     }
-    void Update() override { ++updates; }
+    void Update() override {
+        ++updates;
+        if (Input::GetButton("Jump")) jumpHeld = true;
+    }
+    void Ring(int amount) { rung += amount; }
     void FixedUpdate() override { ++fixedSteps; }
     void Spawn() {
         if (GetWorld().Instantiate(crate, Vec3(static_cast<float>(spawned), 0, 0), Quat(1, 0, 0, 0))) ++spawned;
@@ -49,8 +56,11 @@ public:
             .Field("fixedSteps", &Clockwork::fixedSteps)
             .Field("seconds", &Clockwork::seconds)
             .Field("spawned", &Clockwork::spawned)
+            .Field("rung", &Clockwork::rung)
+            .Field("jumpHeld", &Clockwork::jumpHeld)
             .Field("crate", &Clockwork::crate)
             .Field("doomed", &Clockwork::doomed);
+        t.Operation("Ring", &Clockwork::Ring);
     }
 };
 
@@ -79,9 +89,17 @@ TEST(Runner, FixtureSceneKeepsTimeOverSixHundredFrames) {
     Registry::Get().Register<Clockwork>("Clockwork");
     testing_support::TempDir dir;
     const std::string dump = dir.File("dump.json");
+    const std::string script = dir.File("input.txt");
+    // A click through the UI, a call by name, and a held key, all through the input path.
+    ASSERT_TRUE(Files::WriteAtomic(script,
+                                   "# timed input\n"
+                                   "2.0 click RingButton\n"
+                                   "3.0 call Clock Clockwork Ring 10\n"
+                                   "4.0 key down Space\n"
+                                   "4.5 key up Space\n"));
     ASSERT_EQ(RunInProcess({"--headless", "--scene", testing_support::Fixture("scenes/Clockwork.json"), "--frames",
                             "600", "--dt", "0.0166666667", "--seed", "7", "--data-dir", dir.Path(), "--assets",
-                            testing_support::Fixture("assets"), "--dump-scene", dump}),
+                            testing_support::Fixture("assets"), "--input", script, "--dump-scene", dump}),
               0);
     auto text = Files::ReadAll(dump);
     ASSERT_TRUE(text);
@@ -96,6 +114,8 @@ TEST(Runner, FixtureSceneKeepsTimeOverSixHundredFrames) {
     EXPECT_EQ(fields["seconds"], 9);       // started on the first frame, so the tenth is just short
     EXPECT_EQ(fields["spawned"], 4);       // at 2, 4, 6 and 8 s
     EXPECT_EQ(fields["doomed"], nullptr);  // destroyed after 5 s
+    EXPECT_EQ(fields["rung"], 15);
+    EXPECT_EQ(fields["jumpHeld"], true);
     EXPECT_EQ(FindObject(scene["objects"], "Doomed"), nullptr);
 
     int crates = 0;
