@@ -2,14 +2,13 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Hash.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Reflect.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include <climits>
-#include <memory>
 
 SaveData SaveData::Instance;
 
@@ -151,24 +150,10 @@ SaveData SaveLoad::SaveObjectCreator() {
 std::string SaveLoad::SaveObjectJSON() { return ToJsonText(SaveObjectCreator()); }
 
 std::string SaveLoad::HashGenerator(const std::string& saveContent) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), saveContent.data(), saveContent.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) {
-        // Without a hash the file would be reset at the next load; say why.
-        engine::Log::Error("SHA-256 is not available from the crypto library");
-        return {};
-    }
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 0xF];
-    }
-    return out;
+    auto hash = engine::Sha256Hex(saveContent);
+    // Without a hash the file would be reset at the next load; say why.
+    if (!hash) engine::Log::Error("SHA-256 is not available from the crypto library");
+    return hash.value_or("");
 }
 
 bool SaveLoad::SaveProgress() {

@@ -1,0 +1,73 @@
+#pragma once
+// A sound emitter on an object. Commands go to the live audio system's output; playback
+// time advances there at the end of each frame, in real time scaled by the pitch.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Component.h"
+#include "engine/scene/Reflect.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class AudioSource : public Component {
+public:
+    AudioSource();
+
+    ClipRef clip;
+    float volume = 1;  // 0..1
+    float pitch = 1;
+    bool loop = false;
+    bool playOnAwake = true;  // plays whenever the source becomes enabled
+    bool mute = false;
+    float spatialBlend = 0;
+
+    // Plays the clip from the start. Refused (with a warning) without a clip or while the
+    // source is not active and enabled.
+    void Play();
+    // Stops the clip and any one-shots.
+    void Stop();
+    void Pause();
+    void UnPause();
+    // Plays another clip over whatever plays, at volume * volumeScale.
+    void PlayOneShot(const ClipRef& oneShot, float volumeScale = 1);
+    // The clip (not one-shots) is playing: a looping clip until stopped, a one-off until
+    // its length has played, not counting time while paused or the listener is paused.
+    bool IsPlaying() const { return state_ == State::Playing; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(TypeBuilder<AudioSource>& t) {
+        t.Field("clip", &AudioSource::clip)
+            .Field("volume", &AudioSource::volume)
+            .Field("pitch", &AudioSource::pitch)
+            .Field("loop", &AudioSource::loop)
+            .Field("playOnAwake", &AudioSource::playOnAwake)
+            .Field("mute", &AudioSource::mute)
+            .Field("spatialBlend", &AudioSource::spatialBlend);
+        t.Operation("Play", &AudioSource::Play)
+            .Operation("Stop", &AudioSource::Stop)
+            .Operation("Pause", &AudioSource::Pause)
+            .Operation("UnPause", &AudioSource::UnPause);
+    }
+
+private:
+    friend class AudioSystem;
+    enum class State { Stopped, Playing, Paused };
+
+    bool CanStart(const ClipRef& c, const char* what) const;
+    // Brings playback up to `realTime`.
+    void Advance(double realTime, bool listenerPaused);
+    void CatchUp();
+    bool Sounding() const { return state_ != State::Stopped || oneShotsLeft_ > 0; }
+    void Emit(AudioEventKind kind, const ClipRef& c, float baseVolume);
+
+    std::uint64_t id_;
+    State state_ = State::Stopped;
+    double played_ = 0;        // seconds into the clip
+    double oneShotsLeft_ = 0;  // seconds until the last one-shot ends
+    double clock_ = 0;         // real time playback was last brought up to
+};
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+// Registers every sound component type (again: no effect).
+void RegisterAudioTypes();
+}

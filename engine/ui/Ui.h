@@ -1,0 +1,21 @@
+#pragma once
+// Who may receive a click or a pointer press, and delivering them. The renderer's hit
+// test and the input scripts both come through here, so the rule lives in one place.
+#include "engine/core/GameObject.h"
+
+namespace engine::Ui {
+
+// Active in the hierarchy, and no enabled CanvasGroup on it or above it switches the
+// pointer off (not interactable, or not blocking raycasts).
+bool ReceivesPointer(const GameObject& object);
+// ReceivesPointer, with an enabled, interactable Button.
+bool IsClickable(const GameObject& object);
+
+// Fires the Button's onClick if the object is clickable; false when it is not.
+bool Click(GameObject& object);
+// Fire the EventTrigger's events if the object has an enabled one and receives the
+// pointer; false when not.
+bool PointerDown(GameObject& object);
+bool PointerUp(GameObject& object);
+
+}  // namespace engine::Ui

@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+// Registers every UI component type (again: no effect).
+void RegisterUiTypes();
+}
