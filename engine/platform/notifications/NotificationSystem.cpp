@@ -1,0 +1,15 @@
+#include "engine/platform/notifications/NotificationSystem.h"
+
+#include "engine/platform/notifications/LocalNotifications.h"
+
+namespace engine {
+
+void NotificationSystem::BeginFrame(float unscaledDt) {
+    sinceCheck_ += unscaledDt;
+    if (checkedOnce_ && sinceCheck_ < interval_) return;
+    checkedOnce_ = true;
+    sinceCheck_ = 0;
+    LocalNotifications::DeliverDue();
+}
+
+}  // namespace engine
