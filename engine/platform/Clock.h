@@ -47,7 +47,10 @@ public:
     void SetUtcTicks(std::int64_t utcTicks) { utc_ = utcTicks; }
     // Moves the clock by this many seconds (negative: backwards).
     void Advance(double seconds) { utc_ += static_cast<std::int64_t>(seconds * TicksPerSecond); }
-    void SetOffsetSeconds(std::int64_t seconds) { offset_ = seconds * TicksPerSecond, rule_ = nullptr; }
+    void SetOffsetSeconds(std::int64_t seconds) {
+        offset_ = seconds * TicksPerSecond;
+        rule_ = nullptr;
+    }
     void SetOffsetRule(std::function<std::int64_t(std::int64_t utcTicks)> rule) { rule_ = std::move(rule); }
 
 private:

@@ -28,8 +28,6 @@ public:
     void Start() override;
     void Update() override;
 
-    int Score() const { return score; }
-
     // Whole seconds of a timer value, fraction dropped; values beyond the int range
     // stop at its ends (a missing clock moment means decades away).
     static int WholeSeconds(float seconds);
