@@ -163,8 +163,11 @@ TEST_F(NotificationScheduleTest, DamagedFilesStartEmptyOrLoseOnlyTheirBadEntries
         EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
         // New numbers never reuse one still in the schedule.
         const int id = s.Schedule(Note("new"), 1);
-        for (const auto& p : s.Pending())
-            if (p.notification.title != "new") EXPECT_NE(p.id, id);
+        for (const auto& p : s.Pending()) {
+            if (p.notification.title != "new") {
+                EXPECT_NE(p.id, id);
+            }
+        }
         // The damaged file is replaced by a valid one at the first change.
         const auto json = nlohmann::json::parse(*Files::ReadAll(Path()));
         EXPECT_EQ(json["pending"].size(), c.kept.size() + 1);

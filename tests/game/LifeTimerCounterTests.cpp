@@ -125,7 +125,9 @@ TEST_F(LifeTimerTest, RefillStepsAndClamping) {
         EXPECT_EQ(LifeTimerCounter::lives, c.lives);
         EXPECT_EQ(PlayerPrefs::GetInt("lives", -100), c.storedLives || c.lives != 5 ? c.lives : -100);
         EXPECT_EQ(PlayerPrefs::HasKey("mint"), c.mint.has_value());
-        if (c.mint) EXPECT_EQ(PlayerPrefs::GetInt("mint"), *c.mint);
+        if (c.mint) {
+            EXPECT_EQ(PlayerPrefs::GetInt("mint"), *c.mint);
+        }
         EXPECT_EQ(Shown(), c.text);
         world.reset();
     }
