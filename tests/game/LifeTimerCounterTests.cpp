@@ -1,5 +1,6 @@
 // The lives refill timer: clamping of stored lives, the refill steps over short and long
 // absences, the countdown's text forms, and its shared clock moment.
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
@@ -226,6 +227,21 @@ TEST_F(LifeTimerTest, FindsAClockThatStartsAfterIt) {
     MakeScene(/*timerFirst=*/true);
     Frames(1);
     EXPECT_EQ(LifeTimerCounter::lives, 2);
+    EXPECT_EQ(log.Lines().size(), 0u);
+}
+
+// The timer comes before the clock in the file: it still finds it when it starts.
+TEST_F(LifeTimerTest, WiredFromASceneFile) {
+    PlayerPrefs::SetInt("lives", 4);
+    PlayerPrefs::SetInt("mint", 2);
+    StoreMomentSecondsAgo(75);
+    world = std::make_unique<engine::World>();
+    ASSERT_TRUE(world->LoadSceneNow(testing_support::Fixture("scenes/LivesTimer.json")));
+    world->Tick(Frame);
+    EXPECT_EQ(LifeTimerCounter::lives, 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("mint"), 1);
+    world->Tick(Frame);
+    EXPECT_EQ(world->Find("LivesText")->GetComponent<engine::Text>()->text, "01:44");
     EXPECT_EQ(log.Lines().size(), 0u);
 }
 
