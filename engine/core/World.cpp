@@ -489,8 +489,17 @@ void World::Tick(float unscaledDt) {
     RunDelayedDestroys();
     Flush();
     for (auto& s : systems_) s->EndFrame(unscaledDt);
-    PlayerPrefs::Store().Save();
+    SavePrefsIfDue(pendingLoad_ != nullptr);
     FinishPendingLoad();
+}
+
+// Preferences reach the disk at most once a second of real time, and at once before a scene
+// change and at quit: a component that stamps a key every frame must not cost an fsync a frame.
+void World::SavePrefsIfDue(bool now) {
+    PrefStore& prefs = PlayerPrefs::Store();
+    if (!prefs.Dirty() || (!now && time_.realTime - prefsSavedAt_ < 1.0)) return;
+    prefs.Save();
+    prefsSavedAt_ = time_.realTime;
 }
 
 void World::Quit() {

@@ -161,6 +161,7 @@ private:
     void ClearScene();
     bool BuildScene(const Json& scene, const std::string& name, int buildIndex, const std::string& file);
     void FinishPendingLoad();
+    void SavePrefsIfDue(bool now);
 
     TimeState time_;
     double fixedAccumulator_ = 0;
@@ -186,6 +187,7 @@ private:
     std::vector<GameObject*> built_;
     bool destroyedPending_ = false;
     bool quitDone_ = false;
+    double prefsSavedAt_ = -1e9;  // real time of the last preference write
     bool deterministicLoads_ = false;
     World* previous_ = nullptr;
 };
