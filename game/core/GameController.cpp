@@ -36,18 +36,6 @@ constexpr const char* kLost = "Loose";
 
 }  // namespace
 
-const char* ToName(Scenes scene) {
-    for (const auto& [name, value] : engine::EnumNames<Scenes>::values)
-        if (value == scene) return name;
-    return "";
-}
-
-const char* ToName(RewardTypes type) {
-    for (const auto& [name, value] : engine::EnumNames<RewardTypes>::values)
-        if (value == type) return name;
-    return "";
-}
-
 const Level_Data* GameController::CurrentLevelData() const {
     if (currentLevel < 1 || currentLevel > static_cast<int>(Levels.size())) return nullptr;
     return &Levels[static_cast<std::size_t>(currentLevel - 1)];

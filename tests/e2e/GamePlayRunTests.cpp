@@ -3,7 +3,13 @@
 // tutorial wins the level, the save file unlocks level 2 and the game freezes behind the
 // success dialog.
 #include "app/Runner.h"
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/SceneIO.h"
+#include "game/GameTypes.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/Reflect.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
@@ -62,6 +68,22 @@ Json ReadJson(const std::string& path) {
     auto text = Files::ReadAll(path);
     EXPECT_TRUE(text) << path;
     return text ? Json::parse(*text) : Json::object();
+}
+
+TEST(GamePlayScene, LoadsWithoutErrorsAndDumpsBackUnchanged) {
+    game::RegisterGameTypes();
+    Layers::LoadNames(Assets::Path("settings/layers.json"));  // as the runner does
+    LogCapture log;
+    testing_support::TempDir dir;
+    World first;
+    ASSERT_TRUE(first.LoadSceneNow("GamePlay"));
+    EXPECT_EQ(first.SceneBuildIndex(), 2);
+    const std::string dumped = SceneIO::DumpScene(first).dump(2);
+    ASSERT_TRUE(Files::WriteAtomic(dir.File("GamePlay.json"), dumped));
+    World second;
+    ASSERT_TRUE(second.LoadSceneNow(dir.File("GamePlay.json")));
+    EXPECT_EQ(SceneIO::DumpScene(second).dump(2), dumped);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
 }
 
 TEST(GamePlayRun, FreshStartBuildsLevelOneAndShowsItsFirstInstruction) {

@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/SceneIO.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
 #include "game/GameTypes.h"
@@ -92,6 +93,37 @@ protected:
     AudioSystem* audio = nullptr;
     GameController* controller = nullptr;
 };
+
+TEST_F(GameControllerTest, RecordsLoadFromTheSceneAndDumpBack) {
+    const Level_Data& first = controller->Levels[0];
+    EXPECT_EQ(controller->Levels.size(), 3u);
+    EXPECT_EQ(controller->PlayableLevels, 3);
+    EXPECT_EQ(controller->PreviousScene, Scenes::MainMenu);  // not in the file: the default
+    EXPECT_EQ(first.SecondaryPlayers.at(0).SpawnPoint.Get(), Named("SecondarySpawn_1"));
+    EXPECT_EQ(first.RewardLevels.at(1).RewardInfo.at(0).RewardAmount, 20);
+    EXPECT_EQ(controller->Players.at(1).PlayerControls.Get(), Named("Controls_2")->GetComponent<CanvasGroup>());
+    EXPECT_EQ(controller->Game_Elements.Timer_txt.Get(), &TextOf("TimerText"));
+    ASSERT_NE(controller->SFX_Elements.LevelCompleteSFX, nullptr);
+    EXPECT_EQ(controller->SFX_Elements.LevelCompleteSFX->name, "Win");
+    EXPECT_TRUE(log.Lines().empty());
+
+    // Enumerations by name or number; a bad name is reported with its place.
+    const std::string dumped = SceneIO::DumpScene(world).dump();
+    Json scene = Json::parse(dumped);
+    Json& fields = scene["objects"][0]["components"][0]["fields"];
+    EXPECT_EQ(fields["NextScene"], "GamePlay");
+    EXPECT_EQ(fields["Levels"][0]["RewardLevels"][0]["RewardInfo"][0]["RewardType"], "Coins");
+    fields["NextScene"] = 2;
+    fields["Levels"][0]["RewardLevels"][0]["RewardInfo"][0]["RewardType"] = "Gems";
+    const std::string edited = dir.File("Edited.json");
+    ASSERT_TRUE(Files::WriteAtomic(edited, scene.dump()));
+    World other;
+    ASSERT_TRUE(other.LoadSceneNow(edited));
+    auto* loaded = other.FindObjectOfType<GameController>();
+    EXPECT_EQ(loaded->NextScene, Scenes::LevelSelection);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "field 'Levels[0].RewardLevels[0].RewardInfo[0].RewardType': unknown value \"Gems\""));
+    EXPECT_STREQ(ToName(loaded->NextScene), "LevelSelection");
+}
 
 TEST_F(GameControllerTest, StartBuildsOnlyTheChosenLevel) {
     auto& session = GameManager::Instance();
