@@ -42,6 +42,16 @@ const Level_Data* GameController::CurrentLevelData() const {
 }
 
 void GameController::Start() {
+    // The session, the tutorial and the clock reach this controller by its tag.
+    if (!CompareTag("GameController"))
+        Log::Error("GameController on '{}' is not on the object tagged \"GameController\" !", Name());
+    // A scene written from a running game (a dump) carries the working state; start afresh.
+    PlayerMain = nullptr;
+    FinishCount = 0;
+    reward = 0;
+    TimePerct = 0;
+    outcome_ = Outcome::None;
+
     GameManager& session = GameManager::Instance();
     session.GameStatus.clear();
     engine::Time::SetTimeScale(1);

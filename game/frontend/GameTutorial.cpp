@@ -18,7 +18,7 @@ void GameTutorial::Start() {
     SetActive(MsgPanel, true);
     SetActive(Instruction[0], true);
     nextMsg = true;
-    x += 1;
+    x = 1;  // from 0, also when the scene was written from a running game
 }
 
 void GameTutorial::ShowInstruction(int count) {

@@ -140,6 +140,21 @@ TEST(GamePlayRun, TutorialRunWinsLevelOne) {
     ASSERT_TRUE(log);
     EXPECT_NE(log->find("Reward # 0-> 50 Coins"), std::string::npos);
     EXPECT_EQ(log->find("[error]"), std::string::npos) << *log;
+
+    // The frozen end state, loaded as a scene, starts the level over: the working state
+    // that the dump carries is set afresh.
+    testing_support::TempDir again;
+    const std::string second = again.File("dump.json");
+    ASSERT_EQ(RunInProcess({"--headless", "--scene", dump, "--seconds", "5", "--dt", "0.0166666667", "--data-dir",
+                            again.Path(), "--dump-scene", second}),
+              0);
+    Json restarted = ReadJson(second);
+    EXPECT_EQ(restarted["time"]["timeScale"], 1.0);
+    EXPECT_FALSE(Active(restarted, "LevelComplete"));
+    EXPECT_TRUE(Active(restarted, "TutorialMessage_1"));
+    // (The clock stays where it was: TimerPaused is a scene value and the dump says true.)
+    EXPECT_EQ(FieldsOf(*FindObject(restarted["objects"], "InstructionText"), "Text")["text"],
+              "Read the tutorial messages.");
 }
 
 }  // namespace
