@@ -5,12 +5,15 @@
 #include "app/Runner.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneIO.h"
 #include "game/GameTypes.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Reflect.h"
+#include "game/core/GameController.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "support/TempDir.h"
@@ -84,6 +87,38 @@ TEST(GamePlayScene, LoadsWithoutErrorsAndDumpsBackUnchanged) {
     ASSERT_TRUE(second.LoadSceneNow(dir.File("GamePlay.json")));
     EXPECT_EQ(SceneIO::DumpScene(second).dump(2), dumped);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+}
+
+TEST(GamePlayScene, EveryLevelStartsAndIsWonWithoutConfigurationErrors) {
+    game::RegisterGameTypes();
+    Layers::LoadNames(Assets::Path("settings/layers.json"));
+    testing_support::TempDir dir;
+    ASSERT_TRUE(Application::SetPersistentDataPath(dir.Path()));
+    for (int level = 1; level <= 6; ++level) {
+        SCOPED_TRACE(level);
+        GameManager::Instance() = GameManager();
+        SaveData::Instance = SaveData();
+        GameManager::Instance().CurrentLevel = level;
+        LogCapture log;
+        World world;
+        ASSERT_TRUE(world.LoadSceneNow("GamePlay"));
+        world.Tick(0.25f);
+        auto* controller = world.FindObjectOfType<GameController>();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_NE(world.Find("Level_" + std::to_string(level)), nullptr);
+        const int objectives = GameManager::Instance().Objectives;
+        EXPECT_GT(objectives, 0);
+        for (int i = 0; i < objectives; ++i) GameManager::Instance().TaskComplete();
+        for (int i = 0; i < 40; ++i) world.Tick(0.25f);
+        EXPECT_EQ(Time::TimeScale(), 0);
+        GameObject* dialog = controller->Game_Elements.LevelComplete.Get();
+        if (level == 6) dialog = controller->Game_Elements.FinalComplete.Get();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->ActiveSelf());
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "Reward # 0-> "));
+        EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+        EXPECT_FALSE(log.Contains(LogLevel::Warning, ""));
+    }
 }
 
 TEST(GamePlayRun, FreshStartBuildsLevelOneAndShowsItsFirstInstruction) {
