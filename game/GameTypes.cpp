@@ -2,7 +2,9 @@
 
 #include "engine/scene/Builtins.h"
 #include "engine/scene/Reflect.h"
+#include "game/core/GameController.h"
 #include "game/frontend/Counnter.h"
+#include "game/frontend/GameTutorial.h"
 #include "game/frontend/MyNotification.h"
 #include "game/player/LifeTimerCounter.h"
 
@@ -10,10 +12,12 @@ namespace game {
 
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
-    auto& r = engine::Registry::Get();
-    r.Register<Counnter>("Counnter");
-    r.Register<MyNotification>("MyNotification");
-    r.Register<LifeTimerCounter>("LifeTimerCounter");
+    auto& registry = engine::Registry::Get();
+    registry.Register<GameController>("GameController");
+    registry.Register<GameTutorial>("GameTutorial");
+    registry.Register<Counnter>("Counnter");
+    registry.Register<MyNotification>("MyNotification");
+    registry.Register<LifeTimerCounter>("LifeTimerCounter");
 }
 
 }  // namespace game

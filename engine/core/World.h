@@ -56,6 +56,7 @@ public:
     static World* Current();
 
     TimeState& GetTime() { return time_; }
+    const TimeState& GetTime() const { return time_; }
 
     // ---- objects ----
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);

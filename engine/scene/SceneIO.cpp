@@ -262,7 +262,19 @@ std::optional<Json> ReadFile(const std::string& path, std::string* error) {
 }
 
 bool WriteFile(const World& world, const std::string& path, std::string* error) {
-    return Files::WriteAtomic(path, DumpScene(world).dump(2) + "\n", error);
+    Json scene = DumpScene(world);
+    // Where the clock stood, so a run's dump shows a frozen game (time scale 0) or how far
+    // the run got. Loading ignores it: a scene always starts at time 0 with scale 1.
+    const TimeState& time = world.GetTime();
+    Json clock = {{"timeScale", FloatToJson(time.timeScale)},
+                  {"gameTime", time.gameTime},
+                  {"frameCount", time.frameCount}};
+    Json out = Json::object();
+    for (auto& [key, value] : scene.items()) {
+        out[key] = value;
+        if (key == "settings") out["time"] = clock;
+    }
+    return Files::WriteAtomic(path, out.dump(2) + "\n", error);
 }
 
 }  // namespace engine::SceneIO

@@ -43,6 +43,8 @@ Json DumpScene(const World& world);
 
 // The parsed file, or nullopt with `error` set when it cannot be read or is not a scene.
 std::optional<Json> ReadFile(const std::string& path, std::string* error);
+// The dump of the live scene, with "time" (time scale, game time, frame count) after
+// "settings" so a run's end state can be read from it; reading a scene ignores "time".
 bool WriteFile(const World& world, const std::string& path, std::string* error = nullptr);
 
 }  // namespace SceneIO

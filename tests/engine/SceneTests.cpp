@@ -130,6 +130,32 @@ TEST_F(SceneTest, DumpLoadsBackToTheSameScene) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+TEST_F(SceneTest, RunDumpsTellWhereTheClockStoodAndLoadBack) {
+    World first;
+    ASSERT_TRUE(first.LoadSceneNow(testing_support::Fixture("scenes/RoundTrip.json")));
+    for (int i = 0; i < 4; ++i) first.Tick(0.25f);
+    first.GetTime().timeScale = 0;
+    first.Tick(0.25f);
+    const std::string path = dir.File("run.json");
+    ASSERT_TRUE(SceneIO::WriteFile(first, path));
+    Json written = Json::parse(*Files::ReadAll(path));
+    EXPECT_EQ(written["time"]["timeScale"], 0.0);
+    EXPECT_EQ(written["time"]["gameTime"], 1.0);
+    EXPECT_EQ(written["time"]["frameCount"], 5);
+    // Right after the settings, the rest as DumpScene writes it.
+    std::vector<std::string> keys;
+    for (auto& [key, value] : written.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"name", "settings", "time", "objects"}));
+    EXPECT_EQ(written["objects"], SceneIO::DumpScene(first)["objects"]);
+
+    // A scene read from it starts its own clock.
+    World second;
+    ASSERT_TRUE(second.LoadSceneNow(path));
+    EXPECT_EQ(second.GetTime().timeScale, 1);
+    EXPECT_EQ(second.GetTime().gameTime, 0);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(SceneTest, TemplateCopiesKeepTheirInnerReferences) {
     World world;
     ASSERT_TRUE(world.LoadSceneNow(testing_support::Fixture("scenes/RoundTrip.json")));
