@@ -501,3 +501,30 @@ TEST_F(AdNetworkTest, SettingsAreReadMemberByMemberAndBadOnesKeepTheirDefaults) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdsInstall, InstallReadsTheSettingsAndTheSystemDrivesTheNetwork) {
+    Log::SetConsole(false);
+    testing_support::TempDir dir;
+    {
+        std::FILE* f = std::fopen(dir.File("ads.json").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(R"({"initLatency": 0, "interstitial": {"loadLatency": 3, "fillRate": 1}})", f);
+        std::fclose(f);
+    }
+    AdNetwork::Get().Reset();
+    World world;
+    ASSERT_NE(InstallAds(world, dir.File("ads.json")), nullptr);
+    EXPECT_EQ(AdNetwork::Get().Settings().interstitial.loadLatency, 3);
+    auto ad = InterstitialAd::Create("inter-1");
+    ad->Load(AdRequest());
+    for (int i = 0; i < 29; ++i) world.Tick(0.1f);
+    EXPECT_FALSE(ad->IsLoaded());
+    for (int i = 0; i < 2; ++i) world.Tick(0.1f);
+    EXPECT_TRUE(ad->IsLoaded());
+    AdNetwork::Get().Reset();
+    Log::SetConsole(true);
+}
+
+}  // namespace
