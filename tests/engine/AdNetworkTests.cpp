@@ -242,6 +242,7 @@ TEST_F(AdNetworkTest, InitialisationReportsTheAdaptersInOrderAfterItsLatency) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], (std::vector<std::string>{"First=1", "Second=0"}));
     Net().Initialize(record);  // once ready, a second call answers at the next frame
+    EXPECT_EQ(reports.size(), 1u);
     world.Tick(0.016f);
     EXPECT_EQ(reports.size(), 2u);
     EXPECT_EQ(Net().InitializeCalls(), 2);
@@ -413,12 +414,14 @@ TEST_F(AdNetworkTest, BannerIsAStripAtTheTopOrBottomThatHidesShowsAndGoes) {
         EXPECT_EQ(rect->anchorMin, Vec2(0, edge));
         EXPECT_EQ(rect->anchorMax, Vec2(1, edge));
         EXPECT_EQ(rect->sizeDelta.y, 90);
-        EXPECT_GT(strip->GetComponent<Canvas>()->sortingOrder, 1000);
+        ASSERT_NE(strip->GetComponentInParent<Canvas>(), nullptr);
+        EXPECT_GT(strip->GetComponentInParent<Canvas>()->sortingOrder, 1000);
+        EXPECT_NE(strip->GetComponent<Image>(), nullptr);
 
         banner->Hide();
-        EXPECT_FALSE(strip->ActiveSelf());
+        EXPECT_FALSE(strip->ActiveInHierarchy());
         banner->Show();
-        EXPECT_TRUE(strip->ActiveSelf());
+        EXPECT_TRUE(strip->ActiveInHierarchy());
         // The strip stays through a scene change, like the phone's banner over the app.
         ASSERT_TRUE(world.LoadSceneNow(testing_support::Fixture("scenes/AdsElsewhere.json")));
         EXPECT_EQ(world.Find("AdBanner"), strip);

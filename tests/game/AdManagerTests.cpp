@@ -184,7 +184,7 @@ TEST_F(AdManagerTest, ShowBannerHidesTheShownOneAndShowsTheFirstUnitWithANewRequ
 
     AdManager::HideBanner();
     EXPECT_FALSE(first.IsShowing());
-    EXPECT_FALSE(strip->ActiveSelf());
+    EXPECT_FALSE(strip->ActiveInHierarchy());
     AdManager::HideBanner();
     EXPECT_FALSE(first.IsShowing());
 

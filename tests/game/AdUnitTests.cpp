@@ -345,9 +345,9 @@ TEST_F(AdUnitTest, BannerShowReplacesTheViewAtTheNewPositionAndHideWorksOnce) {
     ASSERT_NE(strip, nullptr);
     unit.Hide();
     EXPECT_FALSE(unit.IsShowing());
-    EXPECT_FALSE(strip->ActiveSelf());
+    EXPECT_FALSE(strip->ActiveInHierarchy());
     unit.Hide();  // already hidden: nothing
-    EXPECT_FALSE(strip->ActiveSelf());
+    EXPECT_FALSE(strip->ActiveInHierarchy());
     EXPECT_TRUE(unit.IsLoaded());  // hiding does not unload
 }
 

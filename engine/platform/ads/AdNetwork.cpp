@@ -340,8 +340,9 @@ void AdNetwork::SetBannerVisible(BannerView& banner, bool visible) {
 
 void AdNetwork::BannerTapped(GameObject& strip) {
     if (shown_) return;
+    GameObject& canvas = strip.GetTransform().Root().GetGameObject();
     for (Strip& s : strips_) {
-        if (s.root.Get() != &strip) continue;
+        if (s.root.Get() != &canvas) continue;
         auto banner = s.banner.lock();
         if (!banner || banner->destroyed_) return;
         FullScreenParts parts = BuildFullScreen(strip.GetWorld(), ScreenKind::BannerPage);

@@ -97,21 +97,24 @@ FullScreenParts BuildFullScreen(World& world, ScreenKind kind) {
 
 GameObject* BuildBannerStrip(World& world, BannerPosition position, int height) {
     RegisterAdTypes();
-    GameObject* root = world.CreateObject(kBannerName);
+    GameObject* root = world.CreateObject(kBannerCanvasName);
     root->SetLayer(Layers::UI);
+    // Like the phone's banner over the whole app, it stays while scenes change under it.
     world.DontDestroyOnLoad(root);
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->sortingOrder = kBannerSortingOrder;
-    const bool top = position == BannerPosition::Top;
-    auto* rect = Rect(*root, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0, 0}, {0, float(height)});
-    rect->pivot = {0.5f, top ? 1.0f : 0.0f};
-    auto* image = root->AddComponent<Image>();
-    image->color = kBannerBack;
-    root->AddComponent<Button>()->onClick.bindings.push_back(
-        {Ref<GameObject>(root), "AdBannerStrip", "Click", std::nullopt});
-    root->AddComponent<AdBannerStrip>();
+    Rect(*root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    root->AddComponent<Canvas>()->sortingOrder = kBannerSortingOrder;
 
-    GameObject* text = world.CreateObject("AdBannerText", &root->GetTransform());
+    GameObject* strip = world.CreateObject(kBannerName, &root->GetTransform());
+    strip->SetLayer(Layers::UI);
+    const bool top = position == BannerPosition::Top;
+    auto* rect = Rect(*strip, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0, 0}, {0, float(height)});
+    rect->pivot = {0.5f, top ? 1.0f : 0.0f};
+    strip->AddComponent<Image>()->color = kBannerBack;
+    strip->AddComponent<Button>()->onClick.bindings.push_back(
+        {Ref<GameObject>(strip), "AdBannerStrip", "Click", std::nullopt});
+    strip->AddComponent<AdBannerStrip>();
+
+    GameObject* text = world.CreateObject("AdBannerText", &strip->GetTransform());
     text->SetLayer(Layers::UI);
     Rect(*text, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* t = text->AddComponent<Text>();

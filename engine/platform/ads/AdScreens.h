@@ -5,8 +5,9 @@
 // Full-screen ad ("AdOverlay"): a canvas above everything, a dark full-screen backdrop
 // that takes every touch, the house advert for Wrong House (title and a line of text),
 // a countdown text and a close button whose binding calls AdOverlay.Close.
-// Banner ("AdBanner"): a full-width strip at the top or bottom; tapping it calls
-// AdBannerStrip.Click, which opens the advert's page full screen.
+// Banner: a canvas ("AdBannerCanvas") holding a full-width strip ("AdBanner") at the top
+// or bottom; tapping the strip calls AdBannerStrip.Click, which opens the advert's page
+// full screen.
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/platform/ads/AdTypes.h"
@@ -52,8 +53,10 @@ inline constexpr const char* kOverlayName = "AdOverlay";
 inline constexpr const char* kCloseButtonName = "AdCloseButton";
 inline constexpr const char* kCountdownName = "AdCountdown";
 inline constexpr const char* kBannerName = "AdBanner";
+inline constexpr const char* kBannerCanvasName = "AdBannerCanvas";
 
 FullScreenParts BuildFullScreen(World& world, ScreenKind kind);
+// Returns the banner's canvas (the strip is its child).
 GameObject* BuildBannerStrip(World& world, BannerPosition position, int height);
 
 // Registers AdOverlay and AdBannerStrip (again: no effect).
