@@ -2,6 +2,8 @@
 
 #include "engine/scene/Builtins.h"
 #include "engine/scene/Reflect.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/DemoCalling.h"
 #include "game/core/GameController.h"
 #include "game/frontend/Counnter.h"
 #include "game/frontend/GameTutorial.h"
@@ -18,6 +20,8 @@ void RegisterGameTypes() {
     registry.Register<Counnter>("Counnter");
     registry.Register<MyNotification>("MyNotification");
     registry.Register<LifeTimerCounter>("LifeTimerCounter");
+    registry.Register<Korvane::AdManager>("AdManager");
+    registry.Register<Korvane::DemoCalling>("DemoCalling");
 }
 
 }  // namespace game

@@ -1,0 +1,21 @@
+#include "engine/platform/ads/AdsSystem.h"
+
+#include "engine/platform/ads/AdNetwork.h"
+#include "engine/platform/ads/AdScreens.h"
+#include "engine/scene/Assets.h"
+
+namespace engine::ads {
+
+void AdsSystem::BeginFrame(float unscaledDt) {
+    AdNetwork& network = AdNetwork::Get();
+    network.Advance(unscaledDt);
+    network.DeliverCallbacks();
+}
+
+AdsSystem* InstallAds(World& world, const std::string& settingsPath) {
+    RegisterAdTypes();
+    AdNetwork::Get().LoadSettings(settingsPath.empty() ? Assets::Path("settings/ads.json") : settingsPath);
+    return world.AddSystem(std::make_unique<AdsSystem>());
+}
+
+}  // namespace engine::ads

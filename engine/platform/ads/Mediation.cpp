@@ -1,0 +1,11 @@
+#include "engine/platform/ads/Mediation.h"
+
+#include "engine/platform/ads/AdNetwork.h"
+
+namespace engine::ads {
+
+void BeaconMediation::SetGdprConsent(bool consent) { AdNetwork::Get().SetBeaconGdprConsent(consent); }
+
+void HearthMediation::SetDataUse(HearthDataUse use) { AdNetwork::Get().SetHearthDataUse(use); }
+
+}  // namespace engine::ads
