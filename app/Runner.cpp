@@ -10,6 +10,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/ads/AdsSystem.h"
+#include "engine/platform/notifications/LocalNotifications.h"
+#include "engine/platform/notifications/NotificationSystem.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneIO.h"
 #include "game/GameTypes.h"
@@ -83,6 +86,9 @@ int Run(int argc, char** argv) {
     world.SetDeterministicLoads(opt.headless);
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
     world.AddSystem(std::make_unique<engine::AudioSystem>());
+    engine::LocalNotifications::Open(dataDir, opt.headless);
+    world.AddSystem(std::make_unique<engine::NotificationSystem>());
+    engine::ads::InstallAds(world);
     if (!opt.inputFile.empty()) {
         auto script = std::make_unique<engine::ScriptInputSource>();
         if (!script->Load(opt.inputFile)) {
