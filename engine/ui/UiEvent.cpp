@@ -11,6 +11,13 @@ void Run(const UiBinding& b, const OperationArg& value) {
         Log::Error("UI event: the target of {}.{} is missing", b.component, b.operation);
         return;
     }
+    // Showing and hiding an object is wired straight to the object, as a menu button that
+    // opens its panel does: {"component": "GameObject", "operation": "SetActive", "arg": 0|1}.
+    if (b.component == "GameObject" && b.operation == "SetActive") {
+        if (b.arg) target->SetActive(*b.arg != 0);
+        else Log::Error("UI event: GameObject.SetActive on '{}' needs an argument (0 or 1)", target->Name());
+        return;
+    }
     Component* c = target->GetComponent(b.component);
     if (!c) {
         Log::Error("UI event: '{}' has no component '{}' (for {}.{})", target->Name(), b.component, b.component,

@@ -461,5 +461,11 @@ void GameController::Reflect(engine::TypeBuilder<GameController>& t) {
         .Operation("OnLevelCheck", &GameController::OnLevelCheck)
         .Operation("SetGameOverReason", &GameController::SetGameOverReason)
         .Operation("UpdateLevel", &GameController::UpdateLevel)
-        .Operation("GiveRewards", &GameController::GiveRewards);
+        .Operation("GiveRewards", &GameController::GiveRewards)
+        .Operation("PauseGame", &GameController::PauseGame)
+        .Operation("ResumeGame", &GameController::ResumeGame)
+        .Operation("RetryLevel", &GameController::RetryLevel)
+        .Operation("NextLevel", &GameController::NextLevel)
+        .Operation("MainMenu", &GameController::MainMenu)
+        .Operation("ResetValueFunction", &GameController::ResetValueFunction);
 }

@@ -60,6 +60,17 @@ public:
 
     void SetTimerPaused(bool paused) override { TimerPaused = paused; }
 
+    // The pause menu's and the outcome dialogs' buttons (GameMenu.cpp).
+    void PauseGame();
+    void ResumeGame();
+    void RetryLevel();
+    void NextLevel();
+    void MainMenu();
+    void ResetValueFunction();
+    // Pauses left before the pause button itself shows an interstitial; one count for the
+    // whole process, so it survives a retry.
+    static int AdsCounter2;
+
     // The entry of the level being played; nullptr when currentLevel names no entry.
     const Level_Data* CurrentLevelData() const;
 

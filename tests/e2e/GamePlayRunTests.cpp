@@ -78,10 +78,15 @@ TEST(GamePlayScene, LoadsWithoutErrorsAndDumpsBackUnchanged) {
     Layers::LoadNames(Assets::Path("settings/layers.json"));  // as the runner does
     LogCapture log;
     testing_support::TempDir dir;
-    World first;
-    ASSERT_TRUE(first.LoadSceneNow("GamePlay"));
-    EXPECT_EQ(first.SceneBuildIndex(), 2);
-    const std::string dumped = SceneIO::DumpScene(first).dump(2);
+    std::string dumped;
+    {
+        // Gone before the second load: a second scene's ad manager would otherwise give way
+        // to the first one, which is still alive.
+        World first;
+        ASSERT_TRUE(first.LoadSceneNow("GamePlay"));
+        EXPECT_EQ(first.SceneBuildIndex(), 2);
+        dumped = SceneIO::DumpScene(first).dump(2);
+    }
     ASSERT_TRUE(Files::WriteAtomic(dir.File("GamePlay.json"), dumped));
     World second;
     ASSERT_TRUE(second.LoadSceneNow(dir.File("GamePlay.json")));
@@ -193,3 +198,36 @@ TEST(GamePlayRun, TutorialRunWinsLevelOne) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Pause, resume, pause, retry with the advertising network running: adverts on the resume
+// and on the retry only, and the retried level runs again from its start.
+TEST(GamePlayRun, PauseMenuPacesInterstitialsAndRetryStartsTheLevelOver) {
+    testing_support::TempDir dir;
+    const std::string dump = dir.File("dump.json");
+    ASSERT_EQ(RunExecutable("--headless --scene GamePlay --seconds 20 --data-dir " + dir.Path() + " --input " +
+                            testing_support::Fixture("input/PauseResumeRetry.txt") + " --dump-scene " + dump),
+              0);
+    auto log = Files::ReadAll(dir.File("wronghouse.log"));
+    ASSERT_TRUE(log);
+    EXPECT_EQ(Occurrences(*log, "HandleAdOpened event received"), 2u) << *log;
+    EXPECT_EQ(Occurrences(*log, "HandleAdClosed event received"), 2u);
+    EXPECT_EQ(Occurrences(*log, "New Game Creation Successful"), 1u);
+    EXPECT_EQ(log->find("[error]"), std::string::npos) << *log;
+
+    Json scene = ReadJson(dump);
+    EXPECT_EQ(scene["time"]["timeScale"], 1.0);
+    EXPECT_FALSE(Active(scene, "PauseMenu"));
+    // Retried at 12 s: the 5:00 clock started again and has run for the last 8 s.
+    EXPECT_TRUE(Active(scene, "TutorialPanel"));
+    EXPECT_EQ(FieldsOf(*FindObject(scene["objects"], "TimerText"), "Text")["text"], "04:52");
+}
