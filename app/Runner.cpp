@@ -12,6 +12,7 @@
 #include "engine/platform/Random.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneIO.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 
 #include <CLI/CLI.hpp>
@@ -82,6 +83,8 @@ int Run(int argc, char** argv) {
     engine::World world;
     world.SetDeterministicLoads(opt.headless);
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
+    // After the input, so UI presses see this frame's pointer.
+    world.AddSystem(std::make_unique<engine::UiSystem>(world));
     world.AddSystem(std::make_unique<engine::AudioSystem>());
     if (!opt.inputFile.empty()) {
         auto script = std::make_unique<engine::ScriptInputSource>();
