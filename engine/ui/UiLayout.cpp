@@ -59,7 +59,8 @@ GroupState GroupsAbove(const GameObject& o) {
 
 void Add(GameObject& o, const UiRect& parentLocal, const Mapping& parentMap, float canvasScale, GroupState groups,
          int depth, std::vector<UiElement>& out) {
-    if (!o.ActiveInHierarchy()) return;
+    // Destroyed objects stay in the tree until the end of the walk; they are gone already.
+    if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
     const RectTransform* rt = o.GetComponent<RectTransform>();
     const UiRect local = rt ? Place(*rt, parentLocal, canvasScale) : parentLocal;
     const Vec2 pivotFraction = rt ? rt->pivot : Vec2{0.5f, 0.5f};
