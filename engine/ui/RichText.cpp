@@ -110,7 +110,13 @@ void Walk(std::string_view text, const Color& base, OnText&& onText) {
         }
         flush(i);
         switch (tag->kind) {
-            case TagKind::OpenColor: colors.push_back(tag->color); break;
+            case TagKind::OpenColor: {
+                // Fading the text fades its coloured words too.
+                Color c = tag->color;
+                c.a *= base.a;
+                colors.push_back(c);
+                break;
+            }
             case TagKind::CloseColor: colors.pop_back(); break;
             case TagKind::OpenBold: ++bold; break;
             case TagKind::CloseBold: --bold; break;

@@ -28,7 +28,7 @@ struct TextRun {
 namespace RichText {
 
 // Runs in order; neighbouring runs of the same style are merged. `base` is the colour
-// outside any <color> tag.
+// outside any <color> tag; a tag's colour takes base's alpha times its own.
 std::vector<TextRun> Parse(std::string_view text, const Color& base);
 // The text without its tags.
 std::string Strip(std::string_view text);

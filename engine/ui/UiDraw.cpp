@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,38 +29,54 @@ constexpr const char* BoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 // the atlas small and the glyphs sharp from small labels to titles.
 constexpr float FontSizes[] = {18, 36, 72};
 
-struct FontSet {
-    ImFontAtlas* atlas = nullptr;  // the atlas these belong to; another context's are not ours
-    std::vector<std::pair<float, ImFont*>> regular;
-    std::vector<std::pair<float, ImFont*>> bold;
-};
-FontSet g_fonts;
+// Our faces are found again by their name in the atlas of whatever ImGui context is
+// current, so nothing dangles when a context (and its atlas) goes and another comes.
+constexpr const char* RegularName = "WH DejaVu Sans";
+constexpr const char* BoldName = "WH DejaVu Sans Bold";
+
+std::string FaceName(const char* face, float size) { return std::string(face) + " " + std::to_string(int(size)); }
+
+// The faces of that name in the atlas, by size.
+std::vector<std::pair<float, ImFont*>> FacesIn(ImFontAtlas& atlas, const char* face) {
+    std::vector<std::pair<float, ImFont*>> out;
+    for (float size : FontSizes) {
+        const std::string name = FaceName(face, size);
+        for (ImFont* font : atlas.Fonts)
+            if (font->ConfigData && font->ConfigDataCount > 0 && name == font->ConfigData[0].Name)
+                out.emplace_back(size, font);
+    }
+    return out;
+}
 
 const ImFont* PickFont(float pixels, bool bold) {
-    if (g_fonts.atlas != ImGui::GetIO().Fonts) return ImGui::GetFont();
-    const auto& set = bold && !g_fonts.bold.empty() ? g_fonts.bold : g_fonts.regular;
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    std::vector<std::pair<float, ImFont*>> set = FacesIn(atlas, bold ? BoldName : RegularName);
+    if (set.empty() && bold) set = FacesIn(atlas, RegularName);
     if (set.empty()) return ImGui::GetFont();
     for (const auto& [size, font] : set)
         if (size >= pixels * 0.9f) return font;
     return set.back().second;
 }
 
-bool AddFace(ImFontAtlas& atlas, const char* path, std::vector<std::pair<float, ImFont*>>& out) {
+bool AddFace(ImFontAtlas& atlas, const char* path, const char* face) {
     // ImGui asserts on a file it cannot open, so look first.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         Log::Warning("UI font {} is missing; texts use ImGui's built-in font", path);
         return false;
     }
+    bool any = false;
     for (float size : FontSizes) {
         ImFontConfig config;
         // Large glyphs gain nothing from sub-pixel oversampling but cost atlas space.
         config.OversampleH = size <= 20 ? 2 : 1;
         config.OversampleV = 1;
-        if (ImFont* font = atlas.AddFontFromFileTTF(path, size, &config)) out.emplace_back(size, font);
+        const std::string name = FaceName(face, size);
+        std::snprintf(config.Name, sizeof config.Name, "%s", name.c_str());
+        any = atlas.AddFontFromFileTTF(path, size, &config) != nullptr || any;
     }
-    if (out.empty()) Log::Warning("UI font {} could not be read; texts use ImGui's built-in font", path);
-    return !out.empty();
+    if (!any) Log::Warning("UI font {} could not be read; texts use ImGui's built-in font", path);
+    return any;
 }
 
 ImU32 ToU32(const Color& c, float alpha) {
@@ -319,19 +336,20 @@ void DrawKeyboardPanel(const Canvas2D& c, const TouchScreenKeyboard& keyboard) {
 
 }  // namespace
 
-bool LoadUiFonts() {
+bool LoadUiFonts() { return LoadUiFonts(RegularFontPath, BoldFontPath); }
+
+bool LoadUiFonts(const std::string& regularPath, const std::string& boldPath) {
     if (!ImGui::GetCurrentContext()) {
         Log::Error("LoadUiFonts needs an ImGui context");
         return false;
     }
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (!FacesIn(atlas, RegularName).empty() || !FacesIn(atlas, BoldName).empty()) return true;  // already there
     // The first font is ImGui's default for the renderer's own windows: keep it the built-in one.
     if (atlas.Fonts.empty()) atlas.AddFontDefault();
-    g_fonts = FontSet{};
-    g_fonts.atlas = &atlas;
-    const bool regular = AddFace(atlas, RegularFontPath, g_fonts.regular);
-    AddFace(atlas, BoldFontPath, g_fonts.bold);
-    return regular || !g_fonts.bold.empty();
+    const bool regular = AddFace(atlas, regularPath.c_str(), RegularName);
+    const bool bold = AddFace(atlas, boldPath.c_str(), BoldName);
+    return regular || bold;
 }
 
 void DrawUi(World& world, Vec2 screen) {

@@ -14,12 +14,16 @@
 // size, so what the pointer hits is what is drawn.
 #include "engine/core/World.h"
 
+#include <string>
+
 namespace engine {
 
 // Adds DejaVu Sans (regular and bold, at a few sizes) to the current ImGui context's font
 // atlas. A missing font file is logged as a warning and ImGui's own font is used for that
 // face. False when no DejaVu face could be added (or there is no ImGui context).
 bool LoadUiFonts();
+// The same from other font files.
+bool LoadUiFonts(const std::string& regularPath, const std::string& boldPath);
 
 // Canvases by sorting order: images (colour, fill, button tints), texts (rich-text colours,
 // bold), sliders, dropdowns and their open list, then the text-entry panel on top.

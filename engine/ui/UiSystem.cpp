@@ -293,4 +293,9 @@ std::optional<std::size_t> UiSystem::PressedDropdownItem() const {
     return std::nullopt;
 }
 
+bool Ui::IsPointerOverUi(int pointerId) {
+    const UiSystem* ui = UiSystem::Active();
+    return ui && ui->IsPointerOverUi(pointerId);
+}
+
 }  // namespace engine

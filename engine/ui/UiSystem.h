@@ -106,4 +106,10 @@ private:
     std::vector<Ref<GameObject>> pressedShown_;  // held down with the pointer still over them
 };
 
+namespace Ui {
+// The active UI system's answer (false without one): for look and touch-field code that
+// must leave alone a finger that is on a button.
+bool IsPointerOverUi(int pointerId = PointerEventData::MousePointer);
+}  // namespace Ui
+
 }  // namespace engine

@@ -47,6 +47,12 @@ TEST(RichTextTest, SplitsTextIntoStyledRuns) {
     }
 }
 
+TEST(RichTextTest, TagColoursFadeWithTheText) {
+    const Color faded{1, 1, 1, 0.5f};
+    EXPECT_EQ(RichText::Parse("a<color=#ff000080>b</color>", faded),
+              (std::vector<TextRun>{{"a", faded}, {"b", {1, 0, 0, (0x80 / 255.0f) * 0.5f}}}));
+}
+
 TEST(RichTextTest, StripLeavesTheVisibleText) {
     EXPECT_EQ(RichText::Strip("FPS: <color=#e80101>12</color>"), "FPS: 12");
     EXPECT_EQ(RichText::Strip("<b>x</b> </color> <color=#zzzzzz>y"), "x </color> <color=#zzzzzz>y");

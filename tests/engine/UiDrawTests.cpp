@@ -128,6 +128,24 @@ TEST_F(UiDrawTest, FontsComeFromDejaVuAndTheAtlasStaysSmall) {
     EXPECT_LE(atlasWidth_ * atlasHeight_, 2048 * 2048);
 }
 
+TEST_F(UiDrawTest, MissingFontFilesFallBackToImGuisFont) {
+    ImGui::DestroyContext();
+    ImGui::CreateContext();
+    ImGui::GetIO().DisplaySize = ImVec2(960, 540);
+    LogCapture log;
+    EXPECT_FALSE(LoadUiFonts("/nonexistent/Regular.ttf", "/nonexistent/Bold.ttf"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "UI font /nonexistent/Regular.ttf is missing"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "UI font /nonexistent/Bold.ttf is missing"));
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    // Texts still draw, in the built-in font.
+    Menu m;
+    m.text->text = "<b>Play</b>";
+    m.text->color = {0, 0, 1, 1};
+    EXPECT_GT(BoxOf(DrawFrame(m.world), Col(0, 0, 255)).count, 0);
+}
+
 TEST_F(UiDrawTest, ImagesLandWhereTheLayoutPutsThemTintedByTheirButton) {
     Menu m;
     m.text->SetEnabled(false);

@@ -338,6 +338,7 @@ TEST_F(UiPointerTest, PointerOverUiFollowsTheRaycastTargets) {
     s.Frame([](InputState& in) { in.SetTouch(4, {800, 200}, TouchPhase::Began); });
     EXPECT_TRUE(s.ui->IsPointerOverUi(4));
     EXPECT_EQ(UiSystem::Active(), s.ui);
+    EXPECT_TRUE(Ui::IsPointerOverUi(4));
 }
 
 TEST_F(UiPointerTest, ButtonShowsPressedOnlyWhileHeldOverIt) {
