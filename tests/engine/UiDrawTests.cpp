@@ -266,6 +266,53 @@ TEST_F(UiDrawTest, FillAmountCutsTheImage) {
     EXPECT_EQ(BoxOf(DrawFrame(m.world), Col(255, 0, 0)).count, 0);
 }
 
+TEST_F(UiDrawTest, LongTextWrapsAtTheRectangleWidth) {
+    Menu m;
+    m.playImage->SetEnabled(false);
+    m.panelImage->SetEnabled(false);
+    m.text->fontSize = 40;  // 20 pixels on this screen
+    m.text->text = "You have entered in a wrong house.";
+    m.text->alignment = "UpperLeft";
+    m.play->GetComponent<RectTransform>()->sizeDelta = {1600, 200};  // 800 pixels wide
+    const Box one = BoxOf(DrawFrame(m.world), Col(255, 255, 255));
+    // The same words in a box 60 pixels wide: a line per word or two.
+    m.play->GetComponent<RectTransform>()->sizeDelta = {120, 200};
+    const Box narrow = BoxOf(DrawFrame(m.world), Col(255, 255, 255));
+    EXPECT_LT(one.maxY - one.minY, 25);
+    EXPECT_GT(one.maxX - one.minX, 250);
+    EXPECT_GT(narrow.maxY - narrow.minY, 4 * 20);
+    EXPECT_GE(narrow.minX, 100 - 1);
+    EXPECT_LT(narrow.maxX, 100 + 80);  // only a word longer than the box ("entered") sticks out
+}
+
+TEST_F(UiDrawTest, OpenDropdownListDrawsItsRowsUnderTheBox) {
+    Menu m;
+    m.text->SetEnabled(false);
+    m.panelImage->SetEnabled(false);
+    auto* dropdown = m.play->AddComponent<Dropdown>();
+    dropdown->options = {"Easy", "Normal"};
+    m.play->GetComponent<RectTransform>()->anchoredPosition = {200, 600};  // Play at 100..300, 300..400 up
+    auto* input = m.world.AddSystem(std::make_unique<InputSystem>());
+    auto* ui = m.world.AddSystem(std::make_unique<UiSystem>(m.world));
+    DrawFrame(m.world);
+    const ImU32 listBack = ImGui::ColorConvertFloat4ToU32(ImVec4(0.96f, 0.96f, 0.96f, 1));
+    EXPECT_EQ(BoxOf(DrawFrame(m.world), listBack).count, 0);
+    for (bool down : {true, false}) {
+        input->State().ClearFrame();
+        input->State().SetPointer({200, 350});
+        input->State().SetMouseButton(0, down);
+        ui->ProcessInput(input->State());
+    }
+    ASSERT_EQ(ui->OpenDropdown(), dropdown);
+    // The box is 140..240 from the top; its two rows of 100 pixels follow below it.
+    const Box list = BoxOf(DrawFrame(m.world), listBack);
+    ASSERT_GT(list.count, 0);
+    EXPECT_FLOAT_EQ(list.minX, 100);
+    EXPECT_FLOAT_EQ(list.maxX, 300);
+    EXPECT_FLOAT_EQ(list.minY, 240);
+    EXPECT_FLOAT_EQ(list.maxY, 440);
+}
+
 TEST_F(UiDrawTest, KeyboardPanelDrawsAcrossTheBottomOverTheUi) {
     Menu m;
     m.text->SetEnabled(false);

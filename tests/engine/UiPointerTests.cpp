@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <functional>
 
 using namespace engine;
@@ -372,6 +374,37 @@ TEST_F(UiPointerTest, AButtonThatHidesItselfOnClickIsSafe) {
     s.MouseDown({300, 200});  // now the look field
     s.MouseUp({300, 200});
     EXPECT_EQ(s.fieldProbe->calls, (std::vector<std::string>{"down -1 at 300,200", "up -1 at 300,200"}));
+}
+
+TEST_F(UiPointerTest, ControlsFromASceneFileFollowTheirValuesAndThePointer) {
+    World world;
+    RegisterUiTypes();
+    auto* source = new FrameInput;
+    world.AddSystem(std::make_unique<InputSystem>(std::unique_ptr<InputSource>(source)));
+    world.AddSystem(std::make_unique<UiSystem>(world));
+    LogCapture log;
+    ASSERT_TRUE(world.LoadSceneNow(testing_support::Fixture("scenes/UiControls.json")));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    auto* slider = world.Find("Volume")->GetComponent<Slider>();
+    EXPECT_FLOAT_EQ(slider->fillRect.Get()->anchorMax.x, 0.25f);
+    EXPECT_FLOAT_EQ(slider->handleRect.Get()->anchorMin.x, 0.25f);
+    EXPECT_EQ(world.Find("Caption")->GetComponent<Text>()->text, "Normal");
+
+    auto frame = [&](std::function<void(InputState&)> f) {
+        source->next = std::move(f);
+        world.Tick(1.0f / 60);
+    };
+    // Drag the slider to three quarters, then pick "Easy" from the dropdown.
+    frame([](InputState& in) { in.SetTouch(0, {950, 520}, TouchPhase::Began); });
+    frame([](InputState& in) { in.SetTouch(0, {950, 520}, TouchPhase::Ended); });
+    EXPECT_FLOAT_EQ(slider->Value(), 3);
+    EXPECT_FLOAT_EQ(slider->handleRect.Get()->anchorMax.x, 0.75f);
+    frame([](InputState& in) { in.SetTouch(0, {1600, 940}, TouchPhase::Began); });
+    frame([](InputState& in) { in.SetTouch(0, {1600, 940}, TouchPhase::Ended); });
+    frame([](InputState& in) { in.SetTouch(0, {1600, 780}, TouchPhase::Began); });  // row 2 of 4 below
+    frame([](InputState& in) { in.SetTouch(0, {1600, 780}, TouchPhase::Ended); });
+    EXPECT_EQ(world.Find("Mode")->GetComponent<Dropdown>()->Value(), 1);
+    EXPECT_EQ(world.Find("Caption")->GetComponent<Text>()->text, "Easy");
 }
 
 }  // namespace
