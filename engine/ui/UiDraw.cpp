@@ -48,10 +48,15 @@ std::vector<std::pair<float, ImFont*>> FacesIn(ImFontAtlas& atlas, const char* f
     return out;
 }
 
+// The faces of the current atlas, looked up once per DrawUi.
+struct FrameFonts {
+    std::vector<std::pair<float, ImFont*>> regular;
+    std::vector<std::pair<float, ImFont*>> bold;
+};
+FrameFonts g_frameFonts;
+
 const ImFont* PickFont(float pixels, bool bold) {
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    std::vector<std::pair<float, ImFont*>> set = FacesIn(atlas, bold ? BoldName : RegularName);
-    if (set.empty() && bold) set = FacesIn(atlas, RegularName);
+    const auto& set = bold && !g_frameFonts.bold.empty() ? g_frameFonts.bold : g_frameFonts.regular;
     if (set.empty()) return ImGui::GetFont();
     for (const auto& [size, font] : set)
         if (size >= pixels * 0.9f) return font;
@@ -119,10 +124,9 @@ void DrawRadial(const Canvas2D& c, const UiRect& r, float amount, int origin, bo
     const float starts[] = {-Pi / 2, 0, Pi / 2, Pi};
     const float start = starts[std::clamp(origin, 0, 3)];
     const float sweep = 2 * Pi * amount * (clockwise ? -1.0f : 1.0f);
-    // The sweep in small steps, plus the corners it passes, so the edge of the fill is exact.
-    std::vector<float> angles;
-    constexpr int Steps = 48;
-    for (int i = 0; i <= Steps; ++i) angles.push_back(start + sweep * static_cast<float>(i) / Steps);
+    // Between corners the edge of the rectangle is straight, so the sweep's two ends and the
+    // corners it passes make the exact outline.
+    std::vector<float> angles{start, start + sweep};
     const Vec2 half = r.Size() * 0.5f;
     const float corner = std::atan2(half.y, half.x);
     for (float base : {corner, Pi - corner, Pi + corner, 2 * Pi - corner})
@@ -131,9 +135,13 @@ void DrawRadial(const Canvas2D& c, const UiRect& r, float amount, int origin, bo
             if ((a - start) * (sweep >= 0 ? 1 : -1) > 0 && std::abs(a - start) < std::abs(sweep)) angles.push_back(a);
         }
     std::sort(angles.begin(), angles.end(), [&](float a, float b) { return sweep >= 0 ? a < b : a > b; });
+    // A fan without anti-aliased fringes: fringes would show the seams between its triangles.
+    const ImDrawListFlags flags = c.list->Flags;
+    c.list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
     const Vec2 centre = r.Center();
     for (std::size_t i = 0; i + 1 < angles.size(); ++i)
         c.Triangle(centre, OnRectEdge(r, angles[i]), OnRectEdge(r, angles[i + 1]), color);
+    c.list->Flags = flags;
 }
 
 void DrawImage(const Canvas2D& c, const UiRect& r, const Image& image, const Color& color, float alpha) {
@@ -359,23 +367,34 @@ void DrawUi(World& world, Vec2 screen) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const Vec2 k = display.x > 0 && display.y > 0 ? Vec2{display.x / screen.x, display.y / screen.y} : Vec2{1, 1};
     const Canvas2D c{ImGui::GetBackgroundDrawList(), screen, k};
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    g_frameFonts = {FacesIn(atlas, RegularName), FacesIn(atlas, BoldName)};
 
     for (const UiElement& e : UiLayout::Build(world, screen)) {
         if (e.alpha <= 0) continue;
         const GameObject& o = *e.object;
-        const Button* button = o.GetComponent<Button>();
-        for (const Image* image : o.GetComponents<Image>()) {
-            if (!image->Enabled()) continue;
+        // Images first, then what controls draw over them, then texts.
+        const Button* button = nullptr;
+        const Slider* slider = nullptr;
+        const Dropdown* dropdown = nullptr;
+        for (const auto& comp : o.Components()) {
+            if (!comp->IsAlive() || !comp->Enabled()) continue;
+            if (auto* b = dynamic_cast<const Button*>(comp.get()); b && !button) button = b;
+            else if (auto* s = dynamic_cast<const Slider*>(comp.get()); s && !slider) slider = s;
+            else if (auto* d = dynamic_cast<const Dropdown*>(comp.get()); d && !dropdown) dropdown = d;
+        }
+        for (const auto& comp : o.Components()) {
+            const auto* image = dynamic_cast<const Image*>(comp.get());
+            if (!image || !image->IsAlive() || !image->Enabled()) continue;
             Color color = image->color;
-            if (button && button->Enabled()) color = Multiply(color, ButtonTint(*button, e, ui));
+            if (button) color = Multiply(color, ButtonTint(*button, e, ui));
             DrawImage(c, e.rect, *image, color, e.alpha);
         }
-        if (const Slider* slider = o.GetComponent<Slider>(); slider && slider->Enabled())
-            DrawSlider(c, e.rect, *slider, e.alpha);
-        if (const Dropdown* dropdown = o.GetComponent<Dropdown>(); dropdown && dropdown->Enabled())
-            DrawDropdown(c, e.rect, *dropdown, e.alpha);
-        for (const Text* text : o.GetComponents<Text>()) {
-            if (!text->Enabled() || text->text.empty()) continue;
+        if (slider) DrawSlider(c, e.rect, *slider, e.alpha);
+        if (dropdown) DrawDropdown(c, e.rect, *dropdown, e.alpha);
+        for (const auto& comp : o.Components()) {
+            const auto* text = dynamic_cast<const Text*>(comp.get());
+            if (!text || !text->IsAlive() || !text->Enabled() || text->text.empty()) continue;
             DrawRuns(c, e.rect, RichText::Parse(text->text, text->color), static_cast<float>(text->fontSize) * e.scale,
                      ParseAlignment(text->alignment), e.alpha);
         }

@@ -9,6 +9,15 @@ namespace engine::UiLayout {
 
 namespace {
 
+// The live components of a type on an object, without building a list (this runs for every
+// element several times a frame).
+template <class T, class F>
+void EachComponent(const GameObject& o, F&& f) {
+    for (const auto& c : o.Components())
+        if (c->IsAlive())
+            if (const T* t = dynamic_cast<const T*>(c.get())) f(*t);
+}
+
 // Reference-pixel rectangles are mapped to the screen by p -> offset + factor * p, which
 // is all that nested local scales amount to when nothing rotates.
 struct Mapping {
@@ -26,20 +35,22 @@ struct GroupState {
 
     GroupState With(const GameObject& o) const {
         GroupState g = *this;
-        for (const CanvasGroup* group : o.GetComponents<CanvasGroup>()) {
-            if (!group->Enabled()) continue;
-            g.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-            g.interactable = g.interactable && group->interactable;
-            g.blocksRaycasts = g.blocksRaycasts && group->blocksRaycasts;
-        }
+        EachComponent<CanvasGroup>(o, [&](const CanvasGroup& group) {
+            if (!group.Enabled()) return;
+            g.alpha *= std::clamp(group.alpha, 0.0f, 1.0f);
+            g.interactable = g.interactable && group.interactable;
+            g.blocksRaycasts = g.blocksRaycasts && group.blocksRaycasts;
+        });
         return g;
     }
 };
 
 const Canvas* ActiveCanvas(const GameObject& o) {
-    for (const Canvas* c : o.GetComponents<Canvas>())
-        if (c->Enabled()) return c;
-    return nullptr;
+    const Canvas* found = nullptr;
+    EachComponent<Canvas>(o, [&](const Canvas& c) {
+        if (!found && c.Enabled()) found = &c;
+    });
+    return found;
 }
 
 bool HasCanvasAbove(const GameObject& o) {
@@ -143,8 +154,9 @@ std::optional<std::size_t> HitTest(const std::vector<UiElement>& elements, Vec2 
     for (std::size_t i = elements.size(); i-- > 0;) {
         const UiElement& e = elements[i];
         if (!e.blocksRaycasts || !e.rect.Contains(point)) continue;
-        for (const Image* image : e.object->GetComponents<Image>())
-            if (image->Enabled() && image->raycastTarget) return i;
+        bool target = false;
+        EachComponent<Image>(*e.object, [&](const Image& image) { target = target || (image.Enabled() && image.raycastTarget); });
+        if (target) return i;
     }
     return std::nullopt;
 }

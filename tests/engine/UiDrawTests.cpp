@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 using namespace engine;
 
@@ -80,6 +81,15 @@ protected:
             ++b.count;
         }
         return b;
+    }
+    // Area covered by the triangles of one colour (vertices come in index order, three a triangle).
+    static float AreaOf(const std::vector<Vertex>& v, ImU32 col) {
+        float area = 0;
+        for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
+            if (v[i].col != col || v[i + 1].col != col || v[i + 2].col != col) continue;
+            area += std::abs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) / 2;
+        }
+        return area;
     }
     static ImU32 Col(int r, int g, int b, int a = 255) { return IM_COL32(r, g, b, a); }
 
@@ -248,19 +258,22 @@ TEST_F(UiDrawTest, FillAmountCutsTheImage) {
         // Clockwise from the bottom, a quarter: the bottom-left quarter of the box.
         {FillMethod::Radial360, 0, 0.25f, {100, 440, 200, 490}},
         {FillMethod::Radial360, 2, 0.5f, {200, 390, 300, 490}},  // from the top: the right half
+        {FillMethod::Radial360, 3, 0.75f, {100, 390, 300, 490}},  // from the left, three quarters: all but one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " origin " << c.origin);
         m.playImage->fillMethod = c.method;
         m.playImage->fillOrigin = c.origin;
         m.playImage->SetFillAmount(c.amount);
-        const Box b = BoxOf(DrawFrame(m.world), Col(255, 0, 0));
+        const std::vector<Vertex> v = DrawFrame(m.world);
+        const Box b = BoxOf(v, Col(255, 0, 0));
         ASSERT_GT(b.count, 0);
-        // Anti-aliased triangles keep their inner edge within a pixel.
-        EXPECT_NEAR(b.minX, c.expected.minX, 1);
-        EXPECT_NEAR(b.minY, c.expected.minY, 1);
-        EXPECT_NEAR(b.maxX, c.expected.maxX, 1);
-        EXPECT_NEAR(b.maxY, c.expected.maxY, 1);
+        // Sweeps that end on an axis cover exactly their share of the 200 x 100 box.
+        EXPECT_NEAR(AreaOf(v, Col(255, 0, 0)), c.amount * 200 * 100, 1);
+        EXPECT_NEAR(b.minX, c.expected.minX, 0.01f);
+        EXPECT_NEAR(b.minY, c.expected.minY, 0.01f);
+        EXPECT_NEAR(b.maxX, c.expected.maxX, 0.01f);
+        EXPECT_NEAR(b.maxY, c.expected.maxY, 0.01f);
     }
     m.playImage->SetFillAmount(0);
     EXPECT_EQ(BoxOf(DrawFrame(m.world), Col(255, 0, 0)).count, 0);
