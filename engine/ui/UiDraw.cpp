@@ -218,9 +218,12 @@ std::vector<Line> BreakLines(const std::vector<TextRun>& runs, float size, float
         if (s.empty()) return;
         const float w = Measure(font, size, s);
         Line& line = lines.back();
-        if (!line.pieces.empty() && line.pieces.back().font == font && line.pieces.back().color == run.color)
-            line.pieces.back().text += s, line.pieces.back().width += w;
-        else line.pieces.push_back({std::string(s), run.color, font, w});
+        if (!line.pieces.empty() && line.pieces.back().font == font && line.pieces.back().color == run.color) {
+            line.pieces.back().text += s;
+            line.pieces.back().width += w;
+        } else {
+            line.pieces.push_back({std::string(s), run.color, font, w});
+        }
         line.width += w;
     };
     for (const TextRun& run : runs) {
@@ -237,9 +240,8 @@ std::vector<Line> BreakLines(const std::vector<TextRun>& runs, float size, float
             while (end < rest.size() && rest[end] == ' ') ++end;
             while (end < rest.size() && rest[end] != ' ' && rest[end] != '\n') ++end;
             const std::string_view token = rest.substr(0, end);
-            const std::string_view word = token.substr(token.find_first_not_of(' ') == std::string_view::npos
-                                                           ? token.size()
-                                                           : token.find_first_not_of(' '));
+            const std::size_t first = token.find_first_not_of(' ');
+            const std::string_view word = first == std::string_view::npos ? std::string_view{} : token.substr(first);
             const float w = Measure(font, size, token);
             if (maxWidth > 0 && !lines.back().pieces.empty() && lines.back().width + w > maxWidth && !word.empty()) {
                 lines.emplace_back();
