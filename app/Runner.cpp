@@ -15,6 +15,7 @@
 #include "engine/platform/notifications/NotificationSystem.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneIO.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 
 #include <CLI/CLI.hpp>
@@ -85,6 +86,8 @@ int Run(int argc, char** argv) {
     engine::World world;
     world.SetDeterministicLoads(opt.headless);
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
+    // After the input, so UI presses see this frame's pointer.
+    world.AddSystem(std::make_unique<engine::UiSystem>(world));
     world.AddSystem(std::make_unique<engine::AudioSystem>());
     engine::LocalNotifications::Open(dataDir, opt.headless);
     world.AddSystem(std::make_unique<engine::NotificationSystem>());

@@ -1,6 +1,6 @@
 #pragma once
-// Where UI elements sit and how groups of them behave. Rectangles are laid out by the
-// renderer; these hold what the scene files say.
+// Where UI elements sit and how groups of them behave, as the scene files say; the
+// rectangles on screen come from engine/ui/UiLayout.h.
 #include "engine/core/Component.h"
 #include "engine/scene/Reflect.h"
 
@@ -26,14 +26,19 @@ public:
 };
 
 // Root of a UI tree, scaled from its reference resolution to the screen; higher sorting
-// orders draw on top.
+// orders draw on top. The scale blends the width ratio (matchWidthOrHeight 0) and the height
+// ratio (1) geometrically; 0.5 keeps a landscape layout sensible on both wider and taller
+// screens than the 16:9 reference.
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{1920, 1080};
     int sortingOrder = 0;
+    float matchWidthOrHeight = 0.5f;
 
     static void Reflect(TypeBuilder<Canvas>& t) {
-        t.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);
+        t.Field("referenceResolution", &Canvas::referenceResolution)
+            .Field("sortingOrder", &Canvas::sortingOrder)
+            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     }
 };
 

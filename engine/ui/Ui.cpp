@@ -24,23 +24,40 @@ bool Click(GameObject& object) {
     return true;
 }
 
+bool HandlesPointer(const GameObject& object) {
+    for (const auto& c : object.Components()) {
+        if (!c->IsAlive() || !c->Enabled()) continue;
+        if (dynamic_cast<const EventTrigger*>(c.get()) || dynamic_cast<const PointerHandler*>(c.get())) return true;
+    }
+    return false;
+}
+
 namespace {
-EventTrigger* Trigger(GameObject& object) {
-    EventTrigger* trigger = object.GetComponent<EventTrigger>();
-    return trigger && trigger->Enabled() && ReceivesPointer(object) ? trigger : nullptr;
+// Every receiver on the object, gathered first: an event may add or remove components.
+template <class OnTrigger, class OnHandler>
+bool Deliver(GameObject& object, OnTrigger&& onTrigger, OnHandler&& onHandler) {
+    if (!ReceivesPointer(object) || !HandlesPointer(object)) return false;
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : object.Components())
+        if (c->IsAlive() && c->Enabled()) receivers.emplace_back(c.get());
+    for (const Ref<Component>& r : receivers) {
+        Component* c = r.Get();
+        if (!c || !c->Enabled()) continue;
+        if (auto* trigger = dynamic_cast<EventTrigger*>(c)) onTrigger(*trigger);
+        else if (auto* handler = dynamic_cast<PointerHandler*>(c)) onHandler(*handler);
+    }
+    return true;
 }
 }  // namespace
 
-bool PointerDown(GameObject& object) {
-    EventTrigger* trigger = Trigger(object);
-    if (trigger) trigger->pointerDown.Invoke();
-    return trigger != nullptr;
+bool PointerDown(GameObject& object, const PointerEventData& event) {
+    return Deliver(
+        object, [](EventTrigger& t) { t.pointerDown.Invoke(); }, [&](PointerHandler& h) { h.OnPointerDown(event); });
 }
 
-bool PointerUp(GameObject& object) {
-    EventTrigger* trigger = Trigger(object);
-    if (trigger) trigger->pointerUp.Invoke();
-    return trigger != nullptr;
+bool PointerUp(GameObject& object, const PointerEventData& event) {
+    return Deliver(
+        object, [](EventTrigger& t) { t.pointerUp.Invoke(); }, [&](PointerHandler& h) { h.OnPointerUp(event); });
 }
 
 }  // namespace engine::Ui
