@@ -142,7 +142,7 @@ Layer ReadLayer(const Json& j, std::size_t index, double clipLength, double nyqu
         const std::string w = where + "filter.";
         const std::string ft = Word(*f, "type", "", {"lowpass", "highpass", "bandpass"}, w);
         l.filter.type = ft == "lowpass" ? FilterType::Lowpass : ft == "highpass" ? FilterType::Highpass : FilterType::Bandpass;
-        if (!f->contains("freq")) throw BadParam(w + "a filter needs \"freq\"");
+        if (!f->contains("freq")) throw BadParam(where + "\"filter\" needs \"freq\"");
         l.filter.freq = Num(*f, "freq", 1000, 10, nyquist, w);
         l.filter.to = Num(*f, "to", 0, 10, nyquist, w);
         l.filter.q = Num(*f, "q", 0.707, 0.1, 30, w);
