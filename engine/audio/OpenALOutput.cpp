@@ -186,7 +186,7 @@ struct OpenALOutput::Impl {
         const float d = glm::length(offset);
         const Vec3 dir = d > 1e-4f ? offset / d : Math::Forward;
         const float blend = Math::Clamp01(s.spatialBlend);
-        // A flat sound comes from straight ahead; a half-placed one from between.
+        // A half-placed sound comes from between straight ahead and where it is.
         Vec3 aim = (1 - blend) * Math::Forward + blend * dir;
         aim = glm::length(aim) < 1e-3f ? Math::Up : glm::normalize(aim);
         const float minD = std::max(s.minDistance, 1e-3f);
@@ -194,7 +194,9 @@ struct OpenALOutput::Impl {
         const float falloff = d <= minD ? 1.0f : minD / std::min(d, maxD);
         const float gain = s.mute ? 0.0f : Math::Clamp01(Math::Clamp01(s.volume) * v.scale) * ((1 - blend) + blend * falloff);
         // OpenAL is right-handed with the listener looking down -Z; the game looks down +Z.
-        alSource3f(v.al, AL_POSITION, aim.x, aim.y, -aim.z);
+        // A wholly flat sound sits at the listener itself, which OpenAL spreads evenly.
+        if (blend <= 0) alSource3f(v.al, AL_POSITION, 0, 0, 0);
+        else alSource3f(v.al, AL_POSITION, aim.x, aim.y, -aim.z);
         alSourcef(v.al, AL_GAIN, gain);
         alSourcef(v.al, AL_PITCH, std::clamp(std::abs(s.pitch), 0.001f, 8.0f));
         if (!v.oneShot) alSourcei(v.al, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);

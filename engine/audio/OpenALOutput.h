@@ -12,7 +12,7 @@
 // game's X right, Y up, Z forward) and handed to OpenAL as a listener-relative direction;
 // loudness falls with distance as minDistance / distance, capped at maxDistance (our own
 // curve, applied as gain, so a half-flat source can blend the two). A flat source
-// (spatialBlend 0) sits straight ahead at full volume.
+// (spatialBlend 0) is spread evenly at full volume wherever it is.
 #include "engine/audio/AudioOutput.h"
 
 #include <memory>
