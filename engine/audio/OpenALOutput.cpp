@@ -37,6 +37,8 @@ struct OpenALOutput::Impl {
     ALCcontext* context = nullptr;
     bool loopback = false;
     bool canPauseDevice = false;
+    bool canCheckConnected = false;
+    bool lost = false;
     std::size_t maxVoices = kDefaultVoices;
     std::string name;
     std::vector<Voice> voices;
@@ -165,9 +167,16 @@ struct OpenALOutput::Impl {
                 if (v) Start(*v, e, false);
                 break;
             }
-            case AudioEventKind::OneShot:
-                if (Voice* v = Allocate(e.priority)) Start(*v, e, true);
+            case AudioEventKind::OneShot: {
+                // A one-shot on a paused source waits with it, as the source's own clock does.
+                const bool held = std::any_of(voices.begin(), voices.end(),
+                                              [&](const Voice& v) { return v.inUse && v.owner == e.source && v.held; });
+                if (Voice* v = Allocate(e.priority)) {
+                    Start(*v, e, true);
+                    v->held = held;
+                }
                 break;
+            }
             case AudioEventKind::Stop:
                 for (Voice& v : voices)
                     if (v.inUse && v.owner == e.source) Release(v);
@@ -219,6 +228,16 @@ struct OpenALOutput::Impl {
         }
     }
 
+    // A device that goes away (headset unplugged) stops every voice; say so once.
+    void CheckConnected() {
+        if (!canCheckConnected || lost) return;
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+        if (connected == ALC_TRUE) return;
+        lost = true;
+        Log::Warning("Sound device '{}' was lost: the game goes on without sound", name);
+    }
+
     void ReapFinished() {
         for (Voice& v : voices) {
             if (!v.inUse || !v.started) continue;
@@ -233,6 +252,7 @@ OpenALOutput::OpenALOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
     impl_->MakeCurrent();
     alDistanceModel(AL_NONE);  // distance is handled in Place
     impl_->canPauseDevice = alcIsExtensionPresent(impl_->device, "ALC_SOFT_pause_device") == ALC_TRUE;
+    impl_->canCheckConnected = alcIsExtensionPresent(impl_->device, "ALC_EXT_disconnect") == ALC_TRUE;
     impl_->voices.reserve(impl_->maxVoices);
 }
 
@@ -285,6 +305,7 @@ void OpenALOutput::Update(const ListenerState& listener, const std::vector<Sourc
     Impl& m = *impl_;
     m.MakeCurrent();
     m.listener = listener;
+    m.CheckConnected();
     m.ReapFinished();
     for (const AudioEvent& e : m.pending) m.Apply(e);
     m.pending.clear();

@@ -151,6 +151,25 @@ TEST_F(LoopbackTest, HeldSoundComesBackWhereItWas) {
     }
 }
 
+TEST_F(LoopbackTest, SoundStartedWhileHeldWaitsUntilReleased) {
+    AudioSource* radio = Source("Radio", {0, 0, 2}, Tone("song", 1));
+    radio->Play();
+    radio->Pause();
+    radio->PlayOneShot(Tone("knock", 1, 220));
+    EXPECT_LT(Listen().Loudest(), kSilent) << "a one-shot on a paused source waits with it";
+    radio->UnPause();
+    EXPECT_GT(Listen().Loudest(), kAudible);
+    radio->Stop();
+
+    AudioListener::SetPaused(true);
+    AudioSource* bell = Source("Bell", {0, 0, 2}, Tone("ding", 1));
+    bell->Play();
+    bell->PlayOneShot(Tone("dong", 1, 330));
+    EXPECT_LT(Listen().Loudest(), kSilent) << "nothing starts under the listener's pause";
+    AudioListener::SetPaused(false);
+    EXPECT_GT(Listen().Loudest(), kAudible);
+}
+
 TEST_F(LoopbackTest, SoundIsPlacedAroundTheListener) {
     struct Case {
         const char* what;
