@@ -170,6 +170,25 @@ TEST_F(LoopbackTest, SoundStartedWhileHeldWaitsUntilReleased) {
     EXPECT_GT(Listen().Loudest(), kAudible);
 }
 
+TEST_F(LoopbackTest, PitchAndVolumeChangeWhileItPlays) {
+    AudioSource* s = Source("Organ", {0, 0, 2}, Tone("note", 2, 400), 0);
+    s->Play();
+    auto crossings = [&] {
+        world.Tick(1.0f / 60);
+        device->RenderStereo(512);
+        const std::vector<float> pcm = device->RenderStereo(kRate / 10);
+        int n = 0;
+        for (std::size_t i = 2; i < pcm.size(); i += 2) n += (pcm[i - 2] < 0) != (pcm[i] < 0);
+        return n;
+    };
+    EXPECT_NEAR(crossings(), 80, 3);  // 400 Hz over 0.1 s
+    s->pitch = 1.5f;
+    EXPECT_NEAR(crossings(), 120, 3);
+    const double before = Listen().Loudest();
+    s->volume = 0.25f;
+    EXPECT_NEAR(Listen().Loudest() / before, 0.25, 0.01);
+}
+
 TEST_F(LoopbackTest, SoundIsPlacedAroundTheListener) {
     struct Case {
         const char* what;
