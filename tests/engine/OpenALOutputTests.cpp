@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <numbers>
 
@@ -308,6 +309,10 @@ TEST(AudioDeviceTest, HeadlessRecordsAndAWindowGetsAWorkingOutputEitherWay) {
     LogCapture log;
     auto windowed = MakeAudioOutput(false);
     ASSERT_NE(windowed, nullptr);
+    // The build runs this both with and without a device (see tests/CMakeLists.txt).
+    if (const char* expect = std::getenv("WH_EXPECT_SOUND_DEVICE")) {
+        EXPECT_EQ(dynamic_cast<OpenALOutput*>(windowed.get()) != nullptr, std::string(expect) == "1");
+    }
     if (dynamic_cast<OpenALOutput*>(windowed.get()) == nullptr) {
         EXPECT_NE(dynamic_cast<NullAudioOutput*>(windowed.get()), nullptr);
         EXPECT_EQ(log.Lines().size(), 1u) << "the missing device is told once";
