@@ -238,11 +238,28 @@ double WaveAt(Wave w, double phase) {
     return 0;
 }
 
-double EnvelopeAt(const Envelope& e, double decay, double t) {
-    if (t < e.attack) return t / e.attack;
-    if (decay <= 0) return 1;
-    return e.sustain + (1 - e.sustain) * std::exp(-kLn1000 * (t - e.attack) / decay);
-}
+// The envelope as it runs, a sample at a time: a ramp up, then a fall by a fixed factor
+// per sample towards the sustain level (no exp per sample: bells have many partials).
+struct EnvelopeRun {
+    double attackSamples, sustain, factor;
+    double level = 1;
+    std::size_t i = 0;
+    EnvelopeRun(const Envelope& e, double decay, int rate)
+        : attackSamples(e.attack * rate), sustain(e.sustain), factor(decay > 0 ? std::exp(-kLn1000 / (decay * rate)) : 1) {}
+    double Next() {
+        double v;
+        if (double(i) < attackSamples) {
+            v = double(i) / attackSamples;
+        } else {
+            v = sustain + (1 - sustain) * level;
+            level *= factor;
+        }
+        ++i;
+        return v;
+    }
+    // Fallen past hearing (120 dB down) for good.
+    bool Finished() const { return double(i) >= attackSamples && sustain == 0 && level < 1e-6; }
+};
 
 // One sounding of a layer (repeat `r`), added into `mix` from sample `offset`.
 void RenderLayer(const Layer& l, int r, std::size_t n, std::size_t offset, int rate, std::uint64_t seed, std::vector<double>& mix) {
@@ -253,6 +270,9 @@ void RenderLayer(const Layer& l, int r, std::size_t n, std::size_t offset, int r
     const double len = double(n) / rate;
     const double nyquist = 0.5 * rate;
     std::vector<double> phase(l.partials.size(), 0.0);
+    std::vector<EnvelopeRun> partialEnv;
+    for (const Partial& p : l.partials) partialEnv.emplace_back(l.env, l.env.decay * p.decay, rate);
+    EnvelopeRun env(l.env, l.env.decay, rate);
     Biquad filter;
     double brown = 0;
     const std::size_t releaseSamples = static_cast<std::size_t>(l.env.release * rate);
@@ -265,13 +285,18 @@ void RenderLayer(const Layer& l, int r, std::size_t n, std::size_t offset, int r
             double f = l.freq * pitch * (l.to > 0 ? std::pow(l.to / l.freq, u) : 1);
             if (l.vibrato.On()) f *= 1 + l.vibrato.depth * std::sin(kTwoPi * l.vibrato.rate * t);
             f *= drift;
+            bool sounding = false;
             for (std::size_t k = 0; k < l.partials.size(); ++k) {
+                if (partialEnv[k].Finished()) continue;
+                sounding = true;
                 const Partial& p = l.partials[k];
                 const double fk = f * p.ratio;
-                if (fk < nyquist) s += p.gain * WaveAt(l.wave, phase[k]) * EnvelopeAt(l.env, l.env.decay * p.decay, t);
+                const double e = partialEnv[k].Next();
+                if (fk < nyquist) s += p.gain * WaveAt(l.wave, phase[k]) * e;
                 phase[k] += fk / rate;
                 phase[k] -= std::floor(phase[k]);
             }
+            if (!sounding) break;
         } else if (l.kind == Kind::Noise) {
             const double w = rng.Signed();
             if (l.brown) {
@@ -291,7 +316,10 @@ void RenderLayer(const Layer& l, int r, std::size_t n, std::size_t offset, int r
             }
             s = filter.Run(s);
         }
-        if (l.kind != Kind::Tone) s *= EnvelopeAt(l.env, l.env.decay, t);
+        if (l.kind != Kind::Tone) {
+            if (env.Finished()) break;
+            s *= env.Next();
+        }
         double a = gain;
         if (l.tremolo.On()) a *= 1 - l.tremolo.depth * (0.5 - 0.5 * std::cos(kTwoPi * l.tremolo.rate * t));
         if (l.flutter.On()) a *= std::max(0.0, 1 - l.flutter.depth * (0.5 + 0.5 * flutter.At(t)));
