@@ -1,6 +1,7 @@
 #pragma once
 // A sound emitter on an object. Commands go to the live audio system's output; playback
-// time advances there at the end of each frame, in real time scaled by the pitch.
+// time advances there at the end of each frame, in real time scaled by the pitch, and the
+// output hears where the object is and how loud it is now, every frame.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Component.h"
