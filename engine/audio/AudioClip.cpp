@@ -1,13 +1,16 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/Synth.h"
+#include "engine/audio/WaveFile.h"
+
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Assets.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -30,65 +33,27 @@ std::string SoundsFolder() {
     return Files::Join(root.empty() ? Assets::Root() : root, "sounds");
 }
 
-std::uint32_t LittleEndian(const unsigned char* p, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-// Length from the RIFF header alone: the format chunk and the size of the data chunk.
-std::optional<float> WaveLength(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 12> riff{};
-    if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()) ||
-        std::string_view(reinterpret_cast<const char*>(riff.data()), 4) != "RIFF" ||
-        std::string_view(reinterpret_cast<const char*>(riff.data() + 8), 4) != "WAVE") {
-        error = "not a RIFF/WAVE file";
-        return std::nullopt;
-    }
-    std::uint32_t rate = 0, channels = 0, bits = 0;
-    std::optional<std::uint32_t> dataBytes;
-    std::array<unsigned char, 8> chunk{};
-    while (in.read(reinterpret_cast<char*>(chunk.data()), chunk.size())) {
-        const std::string_view id(reinterpret_cast<const char*>(chunk.data()), 4);
-        const std::uint32_t size = LittleEndian(chunk.data() + 4, 4);
-        if (id == "fmt ") {
-            std::array<unsigned char, 16> fmt{};
-            if (size < fmt.size() || !in.read(reinterpret_cast<char*>(fmt.data()), fmt.size())) break;
-            channels = LittleEndian(fmt.data() + 2, 2);
-            rate = LittleEndian(fmt.data() + 4, 4);
-            bits = LittleEndian(fmt.data() + 14, 2);
-            in.seekg(size - fmt.size() + (size & 1), std::ios::cur);
-        } else if (id == "data") {
-            // Streaming writers leave the size at its maximum; trust only what the file holds.
-            const auto at = in.tellg();
-            in.seekg(0, std::ios::end);
-            dataBytes = static_cast<std::uint32_t>(std::min<std::streamoff>(size, in.tellg() - at));
-            break;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);  // chunks are padded to even sizes
-        }
-    }
-    if (rate == 0 || channels == 0 || bits == 0) {
-        error = "no valid format chunk";
-        return std::nullopt;
-    }
-    if (!dataBytes) {
-        error = "no data chunk";
-        return std::nullopt;
-    }
-    const double bytesPerSecond = double(rate) * channels * ((bits + 7) / 8);
-    return static_cast<float>(*dataBytes / bytesPerSecond);
-}
+// Larger than any sound the game ships; a bigger file is a mistake, not a sound.
+constexpr std::uintmax_t kMaxWaveBytes = 64u << 20;
 
 ClipRef ReadWave(const std::string& name, const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxWaveBytes) {
+        Log::Error("Sound {}: file too large ({} bytes)", path, size);
+        return nullptr;
+    }
     std::string error;
-    auto length = WaveLength(path, error);
-    if (!length) {
+    auto bytes = Files::ReadAll(path, &error);
+    std::optional<PcmSound> pcm;
+    if (bytes) pcm = DecodeWave(*bytes, error);
+    if (!pcm) {
         Log::Error("Sound {}: {}", path, error);
         return nullptr;
     }
-    return std::make_shared<const AudioClip>(AudioClip{name, *length, path, nullptr});
+    const float length = pcm->Length();
+    const int rate = pcm->sampleRate, channels = pcm->channels;
+    return std::make_shared<const AudioClip>(AudioClip{name, length, path, nullptr, rate, channels, std::move(pcm->samples)});
 }
 
 ClipRef ReadGenerated(const std::string& name, const std::string& path) {
@@ -104,7 +69,15 @@ ClipRef ReadGenerated(const std::string& name, const std::string& path) {
         return nullptr;
     }
     const float length = j["length"].get<float>();
-    return std::make_shared<const AudioClip>(AudioClip{name, length, path, std::move(j)});
+    auto sound = Synthesize(j, error);
+    if (!sound) {
+        Log::Error("Sound {}: {}", path, error);
+        return nullptr;
+    }
+    std::vector<std::int16_t> samples(sound->samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(sound->samples[i], -1.0f, 1.0f) * 32767.0f));
+    return std::make_shared<const AudioClip>(AudioClip{name, length, path, std::move(j), sound->sampleRate, 1, std::move(samples)});
 }
 
 }  // namespace

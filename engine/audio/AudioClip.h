@@ -1,10 +1,13 @@
 #pragma once
 // Sounds by name: a recording (<assets>/sounds/<name>.wav) or a generated sound described
-// by parameters (<assets>/sounds/<name>.json, at least {"length": seconds}).
+// by parameters (<assets>/sounds/<name>.json, at least {"length": seconds}; the rest is
+// the generator's, see Synth.h). Either way the samples are in memory once loaded.
 #include "engine/scene/Reflect.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +16,9 @@ struct AudioClip {
     float length = 0;  // seconds
     std::string path{};  // the file it was read from
     Json generator{};    // a generated sound's parameters; null for a recording
+    int sampleRate = 0;
+    int channels = 1;
+    std::vector<std::int16_t> samples{};  // interleaved; empty plays as silence
 };
 
 using ClipRef = std::shared_ptr<const AudioClip>;

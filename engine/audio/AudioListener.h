@@ -12,6 +12,14 @@ public:
     // While paused no sound advances, so a one-off sound lasts that much longer.
     static bool Paused();
     static void SetPaused(bool paused);
+
+    // The listener sounds are heard from: the most recently enabled one that is still
+    // active and enabled; nullptr when the scene has none (sounds are then heard from the
+    // world's origin, facing forward).
+    static AudioListener* Current();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #pragma once
 // Where sound commands go: a device backend, or a recording for headless runs and tests.
+// Commands (AudioEvent) arrive as the game issues them; once a frame, after the frame's
+// commands, the output also hears where the listener is and how every sounding source
+// stands now (position, volume, mute, pitch), so a device can follow moving objects.
+#include "engine/audio/AudioClip.h"
 #include "engine/math/Math.h"
 
 #include <cstdint>
@@ -22,12 +26,44 @@ struct AudioEvent {
     bool loop = false;
     float spatialBlend = 0;  // 0 flat, 1 fully positional
     Vec3 position{0, 0, 0};
+    ClipRef sound{};          // the clip itself (its samples), null for none
+    float volumeScale = 1;    // a one-shot's own scale on top of the source's volume
+    bool mute = false;
+    int priority = 128;       // 0 most important .. 256 least; decides which voice gives way
+    float minDistance = 1;    // no quieter than full volume inside this distance
+    float maxDistance = 500;  // no quieter beyond this distance
+};
+
+// The ears: the AudioListener's object (origin and no rotation when there is none).
+struct ListenerState {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    float volume = 1;     // AudioListener volume
+    bool paused = false;  // AudioListener pause
+};
+
+// A sounding source as it stands at the end of the frame.
+struct SourceState {
+    std::uint64_t source = 0;
+    Vec3 position{0, 0, 0};
+    float volume = 1;  // 0..1
+    bool mute = false;
+    float pitch = 1;
+    bool loop = false;
+    float spatialBlend = 0;
+    float minDistance = 1;
+    float maxDistance = 500;
 };
 
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
     virtual void Submit(const AudioEvent& event) = 0;
+    // Once a frame, after that frame's commands.
+    virtual void Update(const ListenerState& listener, const std::vector<SourceState>& sources) {}
+    // Everything falls silent (and holds its place) until resumed, at once: the window
+    // has lost focus. Independent of the listener's pause, which the game owns.
+    virtual void Suspend(bool suspended) {}
 };
 
 // Keeps every command in order instead of making sound.
@@ -39,6 +75,12 @@ public:
 
 private:
     std::vector<AudioEvent> events_;
+};
+
+// Drops everything: a windowed run on a machine without a sound device.
+class NullAudioOutput : public AudioOutput {
+public:
+    void Submit(const AudioEvent&) override {}
 };
 
 }  // namespace engine

@@ -47,7 +47,7 @@ void AudioSource::PlayOneShot(const ClipRef& oneShot, float volumeScale) {
     if (!CanStart(oneShot, "PlayOneShot")) return;
     CatchUp();
     oneShotsLeft_ = std::max(oneShotsLeft_, static_cast<double>(oneShot->length));
-    Emit(AudioEventKind::OneShot, oneShot, volume * volumeScale);
+    Emit(AudioEventKind::OneShot, oneShot, volume * volumeScale, volumeScale);
 }
 
 void AudioSource::Stop() {
@@ -75,7 +75,7 @@ void AudioSource::UnPause() {
 
 // Playback is brought up to date before every change, so the time played so far counts
 // under the old state.
-void AudioSource::CatchUp() { Advance(Time::RealTime(), AudioListener::Paused()); }
+void AudioSource::CatchUp() { Advance(Time::RealTime(), AudioSystem::Held()); }
 
 void AudioSource::Advance(double realTime, bool listenerPaused) {
     const double step = listenerPaused || state_ == State::Paused ? 0 : (realTime - clock_) * std::abs(pitch);
@@ -89,7 +89,7 @@ void AudioSource::Advance(double realTime, bool listenerPaused) {
     else state_ = State::Stopped;
 }
 
-void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume) {
+void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, float volumeScale) {
     AudioSystem* system = AudioSystem::Active();
     if (!system) return;
     if (Sounding()) system->Track(*this);
@@ -104,9 +104,29 @@ void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume) 
         .effectiveVolume = mute ? 0 : v * AudioListener::Volume(),
         .pitch = pitch,
         .loop = loop,
-        .spatialBlend = spatialBlend,
+        .spatialBlend = Math::Clamp01(spatialBlend),
         .position = GetTransform().Position(),
+        .sound = c,
+        .volumeScale = volumeScale,
+        .mute = mute,
+        .priority = std::clamp(priority, 0, 256),
+        .minDistance = minDistance,
+        .maxDistance = maxDistance,
     });
+}
+
+SourceState AudioSource::CurrentState() const {
+    return SourceState{
+        .source = id_,
+        .position = GetTransform().Position(),
+        .volume = Math::Clamp01(volume),
+        .mute = mute,
+        .pitch = pitch,
+        .loop = loop,
+        .spatialBlend = Math::Clamp01(spatialBlend),
+        .minDistance = minDistance,
+        .maxDistance = maxDistance,
+    };
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A sound emitter on an object. Commands go to the live audio system's output; playback
-// time advances there at the end of each frame, in real time scaled by the pitch.
+// time advances there at the end of each frame, in real time scaled by the pitch, and the
+// output hears where the object is and how loud it is now, every frame.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Component.h"
@@ -20,7 +21,10 @@ public:
     bool loop = false;
     bool playOnAwake = true;  // plays whenever the source becomes enabled
     bool mute = false;
-    float spatialBlend = 0;
+    float spatialBlend = 0;  // 0 flat (the same wherever it is), 1 fully placed in the world
+    int priority = 128;       // 0 most important .. 256 least: who keeps a voice when all are busy
+    float minDistance = 1;    // full volume up to here, then falling with distance
+    float maxDistance = 500;  // no quieter beyond here
 
     // Plays the clip from the start. Refused (with a warning) without a clip or while the
     // source is not active and enabled.
@@ -45,7 +49,10 @@ public:
             .Field("loop", &AudioSource::loop)
             .Field("playOnAwake", &AudioSource::playOnAwake)
             .Field("mute", &AudioSource::mute)
-            .Field("spatialBlend", &AudioSource::spatialBlend);
+            .Field("spatialBlend", &AudioSource::spatialBlend)
+            .Field("priority", &AudioSource::priority)
+            .Field("minDistance", &AudioSource::minDistance)
+            .Field("maxDistance", &AudioSource::maxDistance);
         t.Operation("Play", &AudioSource::Play)
             .Operation("Stop", &AudioSource::Stop)
             .Operation("Pause", &AudioSource::Pause)
@@ -61,7 +68,8 @@ private:
     void Advance(double realTime, bool listenerPaused);
     void CatchUp();
     bool Sounding() const { return state_ != State::Stopped || oneShotsLeft_ > 0; }
-    void Emit(AudioEventKind kind, const ClipRef& c, float baseVolume);
+    void Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, float volumeScale = 1);
+    SourceState CurrentState() const;
 
     std::uint64_t id_;
     State state_ = State::Stopped;

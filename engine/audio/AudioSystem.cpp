@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
@@ -22,16 +23,39 @@ AudioSystem::~AudioSystem() {
 
 AudioSystem* AudioSystem::Active() { return g_active; }
 
+bool AudioSystem::Held() { return AudioListener::Paused() || (g_active && g_active->suspended_); }
+
 void AudioSystem::Track(AudioSource& source) {
     if (std::find(sounding_.begin(), sounding_.end(), &source) == sounding_.end()) sounding_.emplace_back(&source);
 }
 
-void AudioSystem::EndFrame(float) {
+void AudioSystem::AdvanceAll() {
     const double now = Time::RealTime();
-    const bool paused = AudioListener::Paused();
+    const bool held = AudioListener::Paused() || suspended_;
     for (auto& ref : sounding_)
-        if (AudioSource* s = ref.Get()) s->Advance(now, paused);
+        if (AudioSource* s = ref.Get()) s->Advance(now, held);
+}
+
+void AudioSystem::SetSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    AdvanceAll();  // what played up to now counts as played
+    suspended_ = suspended;
+    output_->Suspend(suspended);
+}
+
+void AudioSystem::EndFrame(float) {
+    AdvanceAll();
     std::erase_if(sounding_, [](const Ref<AudioSource>& ref) { return !ref || !ref->Sounding(); });
+
+    ListenerState listener{.volume = AudioListener::Volume(), .paused = AudioListener::Paused()};
+    if (AudioListener* ears = AudioListener::Current()) {
+        listener.position = ears->GetTransform().Position();
+        listener.rotation = ears->GetTransform().Rotation();
+    }
+    std::vector<SourceState> sources;
+    sources.reserve(sounding_.size());
+    for (auto& ref : sounding_) sources.push_back(ref->CurrentState());
+    output_->Update(listener, sources);
 }
 
 }  // namespace engine

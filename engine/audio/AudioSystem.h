@@ -1,5 +1,7 @@
 #pragma once
-// The sound service of the frame: owns the output and advances the playing sources.
+// The sound service of the frame: owns the output, advances the playing sources and, at
+// the end of every frame, tells the output where the listener is and how each sounding
+// source stands (so a device follows moving objects).
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
@@ -11,7 +13,7 @@ namespace engine {
 
 class AudioSystem : public System {
 public:
-    // Records every command unless given a device output.
+    // Records every command unless given a device output (see MakeAudioOutput).
     explicit AudioSystem(std::unique_ptr<AudioOutput> output = std::make_unique<RecordingAudioOutput>());
     ~AudioSystem() override;
 
@@ -20,14 +22,25 @@ public:
 
     AudioOutput& Output() { return *output_; }
 
+    // The window lost (true) or regained (false) focus: all sound holds where it is, at
+    // once, without touching the game's own listener pause. Takes effect immediately, so
+    // it may be called between frames or while no frames run.
+    void SetSuspended(bool suspended);
+    bool Suspended() const { return suspended_; }
+
+    // Sound is held: the listener is paused or the active system is suspended.
+    static bool Held();
+
     void EndFrame(float unscaledDt) override;
 
 private:
     friend class AudioSource;
     void Track(AudioSource& source);
+    void AdvanceAll();
 
     std::unique_ptr<AudioOutput> output_;
     std::vector<Ref<AudioSource>> sounding_;
+    bool suspended_ = false;
 };
 
 }  // namespace engine
