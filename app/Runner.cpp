@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
@@ -88,7 +89,7 @@ int Run(int argc, char** argv) {
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
     // After the input, so UI presses see this frame's pointer.
     world.AddSystem(std::make_unique<engine::UiSystem>(world));
-    world.AddSystem(std::make_unique<engine::AudioSystem>());
+    world.AddSystem(std::make_unique<engine::AudioSystem>(engine::MakeAudioOutput(opt.headless)));
     engine::LocalNotifications::Open(dataDir, opt.headless);
     world.AddSystem(std::make_unique<engine::NotificationSystem>());
     engine::ads::InstallAds(world);
