@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -82,6 +83,7 @@ int Run(int argc, char** argv) {
     engine::World world;
     world.SetDeterministicLoads(opt.headless);
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
+    world.AddSystem(std::make_unique<engine::NavigationSystem>(world));
     world.AddSystem(std::make_unique<engine::AudioSystem>());
     if (!opt.inputFile.empty()) {
         auto script = std::make_unique<engine::ScriptInputSource>();

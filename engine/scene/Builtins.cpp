@@ -1,6 +1,7 @@
 #include "engine/scene/Builtins.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/Reflect.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ void RegisterEngineTypes() {
     if (done) return;
     done = true;
     Registry::Get().Register<Animator>("Animator");
+    Registry::Get().Register<NavMeshAgent>("NavMeshAgent");
     RegisterUiTypes();
     RegisterAudioTypes();
 }
