@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/core/Layers.h"
@@ -84,6 +85,7 @@ int Run(int argc, char** argv) {
     world.SetDeterministicLoads(opt.headless);
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
     world.AddSystem(std::make_unique<engine::NavigationSystem>(world));
+    world.AddSystem(std::make_unique<engine::AnimationSystem>());
     world.AddSystem(std::make_unique<engine::AudioSystem>());
     if (!opt.inputFile.empty()) {
         auto script = std::make_unique<engine::ScriptInputSource>();
