@@ -6,7 +6,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/platform/Log.h"
-#include "support/SolidBox.h"
+#include "support/HouseScene.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -14,12 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdint>
 #include <memory>
 
 using namespace engine;
-using testing_support::SolidBox;
 
 namespace {
 
@@ -28,44 +25,14 @@ constexpr float Dt = 1.0f / 60.0f;
 struct House {
     World world;
     NavigationSystem* nav = nullptr;
-
     House() {
         Log::SetConsole(false);
         nav = world.AddSystem(std::make_unique<NavigationSystem>(world));
-        Box(Vec3(0, -0.25f, 0), Vec3(40, 0.5f, 40), Vec3(0));    // ground floor, top at 0
-        Box(Vec3(10, 2.85f, 0), Vec3(20, 0.3f, 40), Vec3(0));    // upper storey over x in [0, 20], top at 3
-        const float rise = std::atan2(3.0f, 7.0f) * Math::Rad2Deg;  // ramp from x = -7 up to the storey at x = 0
-        Box(Vec3(-3.5f, 1.45f, -18), Vec3(7.7f, 0.2f, 3), Vec3(0, 0, rise));
-        // 200 boxes from a fixed sequence: 130 downstairs (clear of the ramp), 70 upstairs.
-        std::uint32_t seed = 12345;
-        auto next = [&](float lo, float hi) {
-            seed = seed * 1664525u + 1013904223u;
-            return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-        };
-        for (int placed = 0; placed < 200;) {
-            const bool up = placed >= 130;
-            const Vec3 size(next(0.4f, 2.0f), next(0.5f, 2.4f), next(0.4f, 2.0f));
-            const float x = up ? next(1.5f, 18.5f) : next(-18.5f, 18.5f);
-            const float z = next(-18.5f, 18.5f);
-            if (!up && x > -9 && x < 1 && z < -15) continue;  // the ramp and its foot
-            const float floorTop = up ? 3.0f : 0.0f;
-            Box(Vec3(x, floorTop + size.y * 0.5f, z), size, Vec3(0, next(0, 90), 0));
-            ++placed;
-        }
-    }
-    void Box(const Vec3& centre, const Vec3& size, const Vec3& euler) {
-        GameObject* o = world.CreateObject("Box");
-        o->GetTransform().SetPosition(centre);
-        o->GetTransform().SetEulerAngles(euler);
-        o->AddComponent<SolidBox>()->size = size;
+        testing_support::BuildHouse(world);
     }
 };
 
-// Two walks: corner to corner downstairs, and from downstairs to the far end upstairs.
-const Vec3 Routes[2][2] = {
-    {Vec3(-18, 0, 18), Vec3(18, 0, -18)},
-    {Vec3(-18, 0, -10), Vec3(17, 3, 18)},
-};
+using testing_support::HouseRoutes;
 
 void BM_NavMeshBuildHouse(benchmark::State& state) {
     House house;
@@ -73,8 +40,8 @@ void BM_NavMeshBuildHouse(benchmark::State& state) {
     state.counters["polygons"] = house.nav->Mesh()->PolygonCount();
     // 1 when both walks can be completed (the upper storey is reachable by the ramp).
     NavMeshPath path;
-    state.counters["routesComplete"] = house.nav->CalculatePath(Routes[0][0], Routes[0][1], path) &&
-                                       house.nav->CalculatePath(Routes[1][0], Routes[1][1], path);
+    state.counters["routesComplete"] = house.nav->CalculatePath(HouseRoutes[0][0], HouseRoutes[0][1], path) &&
+                                       house.nav->CalculatePath(HouseRoutes[1][0], HouseRoutes[1][1], path);
     state.counters["upstairsPath_m"] = path.Length();
 }
 BENCHMARK(BM_NavMeshBuildHouse)->Unit(benchmark::kMillisecond);
@@ -86,9 +53,9 @@ void BM_CrowdStepEngine(benchmark::State& state) {
     int leg[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         GameObject* o = house.world.CreateObject("Agent");
-        o->GetTransform().SetPosition(Routes[i][0]);
+        o->GetTransform().SetPosition(HouseRoutes[i][0]);
         agents[i] = o->AddComponent<NavMeshAgent>();
-        agents[i]->SetDestination(Routes[i][1]);
+        agents[i]->SetDestination(HouseRoutes[i][1]);
         leg[i] = 1;
     }
     int arrivals = 0;
@@ -98,7 +65,7 @@ void BM_CrowdStepEngine(benchmark::State& state) {
             NavMeshAgent& a = *agents[i];
             if (!a.PathPending() && glm::length(a.Velocity()) == 0.0f) {
                 leg[i] ^= 1;
-                a.SetDestination(Routes[i][leg[i]]);
+                a.SetDestination(HouseRoutes[i][leg[i]]);
                 ++arrivals;
             }
         }
@@ -144,10 +111,10 @@ void DetourCrowdStep(benchmark::State& state, bool alwaysAvoid) {
     int idx[2], leg[2] = {1, 1};
     for (int i = 0; i < 2; ++i) {
         float start[3], goal[3];
-        target(Routes[i][0], start);
+        target(HouseRoutes[i][0], start);
         const dtCrowdAgentParams p = params(alwaysAvoid);
         idx[i] = crowd->addAgent(start, &p);
-        const dtPolyRef ref = target(Routes[i][1], goal);
+        const dtPolyRef ref = target(HouseRoutes[i][1], goal);
         crowd->requestMoveTarget(idx[i], ref, goal);
     }
     int arrivals = 0;
@@ -170,7 +137,7 @@ void DetourCrowdStep(benchmark::State& state, bool alwaysAvoid) {
             if (last && dx * dx + dz * dz < 0.05f * 0.05f) {
                 leg[i] ^= 1;
                 float goal[3];
-                const dtPolyRef ref = target(Routes[i][leg[i]], goal);
+                const dtPolyRef ref = target(HouseRoutes[i][leg[i]], goal);
                 crowd->requestMoveTarget(idx[i], ref, goal);
                 ++arrivals;
             }

@@ -66,6 +66,22 @@ struct NavigationSystem::Impl {
     // Avoidance also keeps an agent a radius away from the mesh's border, which the mesh
     // has already been shrunk by: alone, an agent would then stop short of goals by
     // walls. So it is on only while other agents are about.
+    // A goal that moved a little (a chaser re-aims at its quarry every frame) slides the end
+    // of the path over the mesh instead of asking for a new path: a new request each frame
+    // would throw away the full search every time and leave the agent on Detour's short
+    // first guess. False when that does not reach the new goal.
+    bool Nudge(dtCrowdAgent& ag, const Vec3& goal) {
+        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.partial) return false;
+        if (glm::distance(V(ag.targetPos), goal) > 1.0f) return false;
+        if (!ag.corridor.moveTargetPosition(F(goal), query.get(), &filter)) return false;
+        // The slide keeps the old end's height; only its ground position tells.
+        const float* end = ag.corridor.getTarget();
+        if (std::hypot(end[0] - goal.x, end[2] - goal.z) > 0.01f) return false;
+        ag.targetRef = ag.corridor.getLastPoly();
+        dtVcopy(ag.targetPos, ag.corridor.getTarget());
+        return true;
+    }
+
     dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, bool avoid) const {
         dtCrowdAgentParams p{};
         p.radius = std::max(a.radius, 0.01f);
@@ -296,7 +312,10 @@ void NavigationSystem::Update(float dt) {
                 if (a.hasDestination_ && !a.arrived_) a.targetDirty_ = true;  // walk on when let go
             }
         } else if (a.targetDirty_ || a.holding_) {
-            crowd.requestMoveTarget(a.crowdIndex_, a.destinationRef_, F(a.destination_));
+            if (a.holding_ || !impl_->Nudge(*ag, a.destination_)) {
+                crowd.requestMoveTarget(a.crowdIndex_, a.destinationRef_, F(a.destination_));
+                a.pending_ = true;
+            }
             a.targetDirty_ = false;
             a.holding_ = false;
         }

@@ -5,6 +5,7 @@
 #include "engine/nav/NavigationSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Builtins.h"
+#include "support/HouseScene.h"
 #include "support/SolidBox.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,36 @@ TEST_F(NavTest, PathAndAgentGoRoundAWall) {
     EXPECT_LT(Flat(agent->GetTransform().Position(), goal), 0.1f);
     EXPECT_EQ(agent->PathStatus(), NavMeshPathStatus::Complete);
     EXPECT_FLOAT_EQ(glm::length(agent->Velocity()), 0.0f);
+}
+
+TEST(NavHouse, ChaserReaimingEveryFrameKeepsItsPath) {
+    // A furnished two-storey house: paths long enough that Detour needs several frames to
+    // find one. Asking for a new path every frame would never let it finish.
+    Log::SetConsole(false);
+    World world;
+    auto* nav = world.AddSystem(std::make_unique<NavigationSystem>(world));
+    testing_support::BuildHouse(world);
+    ASSERT_TRUE(nav->Rebuild());
+    GameObject* chaser = world.CreateObject("Chaser");
+    chaser->GetTransform().SetPosition(testing_support::HouseRoutes[1][0]);
+    auto* agent = chaser->AddComponent<NavMeshAgent>();
+    agent->speed = 5;
+    // The quarry, upstairs at the far end, walks slowly away along x; the chaser re-aims
+    // at it every frame.
+    Vec3 quarry = testing_support::HouseRoutes[1][1];
+    int frames = 0, pending = 0;
+    for (int i = 0; i < 1800; ++i) {
+        quarry.x = std::max(quarry.x - 0.01f, 12.0f);
+        agent->SetDestination(quarry);
+        world.Tick(1.0f / 60.0f);
+        ++frames;
+        if (agent->PathPending()) ++pending;
+    }
+    EXPECT_LT(pending, frames / 20);  // found once, then the path's end follows the quarry
+    EXPECT_EQ(agent->PathStatus(), NavMeshPathStatus::Complete);
+    EXPECT_LT(Flat(chaser->GetTransform().Position(), agent->Destination()), 0.1f);
+    EXPECT_NEAR(chaser->GetTransform().Position().y, 3.0f, 0.2f);  // upstairs
+    Log::SetConsole(true);
 }
 
 TEST_F(NavTest, AgentFacesWhereItWalks) {
