@@ -130,8 +130,13 @@ std::unique_ptr<NavMesh> NavMesh::Build(const std::vector<Vec3>& triangles, cons
     }
     rcFreeHeightField(m.solid);
     m.solid = nullptr;
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf) || !rcBuildDistanceField(&ctx, *m.chf) ||
-        !rcBuildRegions(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    bool regions = rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf);
+    if (regions && settings.partition == NavMeshPartition::Monotone)
+        regions = rcBuildRegionsMonotone(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    else if (regions)
+        regions = rcBuildDistanceField(&ctx, *m.chf) &&
+                  rcBuildRegions(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    if (!regions) {
         Fail(error, "building the walkable regions failed");
         return nullptr;
     }

@@ -301,6 +301,18 @@ TEST_F(NavTest, SceneSettingsSizeTheAgentsTheMeshIsBuiltFor) {
         EXPECT_EQ(nav->CalculatePath(Vec3(-4, 0, 0), Vec3(4, 0, 0), path), c.throughGap);
     }
 
+    // Either partition finds the way through the gap, each with its own polygons.
+    std::vector<std::vector<unsigned char>> meshes;
+    for (const char* partition : {"watershed", "monotone"}) {
+        SCOPED_TRACE(partition);
+        world.SceneSettings()["navigation"] = {{"agentRadius", 0.3}, {"partition", partition}};
+        ASSERT_TRUE(nav->Rebuild());
+        NavMeshPath path;
+        EXPECT_TRUE(nav->CalculatePath(Vec3(-4, 0, 0), Vec3(4, 0, 0), path));
+        meshes.emplace_back(nav->Mesh()->Data().begin(), nav->Mesh()->Data().end());
+    }
+    EXPECT_NE(meshes[0], meshes[1]);
+
     LogCapture log;
     world.SceneSettings()["navigation"] = {{"agentSlope", 120}, {"agentHeight", "tall"}};
     ASSERT_TRUE(nav->Rebuild());
