@@ -277,7 +277,11 @@ bool NavigationSystem::Attach(NavMeshAgent& agent, const Vec3& at) {
     agent.holding_ = false;
     agent.placed_ = onMesh;
     agent.GetTransform().SetPosition(onMesh);
-    if (agent.hasDestination_) agent.targetDirty_ = true;
+    if (agent.hasDestination_) {
+        // From a new place the goal may be far again: walk there, or arrive at once.
+        agent.targetDirty_ = true;
+        agent.arrived_ = false;
+    }
     return true;
 }
 

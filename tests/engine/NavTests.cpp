@@ -245,6 +245,11 @@ TEST_F(NavTest, WarpAndHandMovesPutTheAgentElsewhere) {
     agent->SetDestination(Vec3(-2, 0, 9));
     Run(2);
     EXPECT_LT(Flat(agent->GetTransform().Position(), Vec3(-2, 0, 9)), 0.1f);
+
+    // Moved away by hand after arriving, it walks back to the same goal.
+    agent->GetTransform().SetPosition(Vec3(-2, 0, 4));
+    Run(2);
+    EXPECT_LT(Flat(agent->GetTransform().Position(), Vec3(-2, 0, 9)), 0.1f);
 }
 
 TEST_F(NavTest, RebuildIsDeterministicAndFollowsTheGeometry) {
