@@ -233,6 +233,45 @@ TEST_F(AnimTest, BadNamesAndMissingReceiversAreReportedOnce) {
     EXPECT_EQ(missing->CurrentStateName(), "");
 }
 
+TEST_F(AnimTest, CurvesInterpolateClampAndStep) {
+    const Json j = Json::parse(R"({"curves": [
+        {"path": "", "property": "position", "keys": [{"time": 1, "value": [0, 0, 0]}, {"time": 3, "value": [4, 2, -2]}]},
+        {"path": "", "property": "rotation", "keys": [{"time": 0, "value": [0, 0, 0, 1]}, {"time": 1, "value": [0, 0.70710678, 0, 0.70710678]}]},
+        {"path": "", "component": "Text", "field": "text", "keys": [{"time": 0, "value": "off"}, {"time": 2, "value": "on"}]}
+    ]})");
+    auto clip = AnimationClip::Parse(j, "Test", "test");
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->curves.size(), 3u);
+    EXPECT_FLOAT_EQ(clip->length, 3.0f);  // its last key
+    const AnimationCurve& pos = clip->curves[0];
+    struct Case {
+        float t;
+        Vec3 expected;
+    } cases[] = {{0, {0, 0, 0}}, {1, {0, 0, 0}}, {2, {2, 1, -1}}, {2.5f, {3, 1.5f, -1.5f}}, {3, {4, 2, -2}}, {9, {4, 2, -2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        const auto v = pos.SampleNumbers(c.t);
+        EXPECT_NEAR(glm::distance(Vec3(v[0], v[1], v[2]), c.expected), 0.0f, 1e-5f);
+    }
+    const auto q = clip->curves[1].SampleNumbers(0.5f);
+    EXPECT_NEAR(Math::Angle(Quat(q[3], q[0], q[1], q[2]), Quat(1, 0, 0, 0)), 45.0f, 0.01f);  // the arc, not the chord
+    EXPECT_EQ(clip->curves[2].SampleJson(1.99f), "off");
+    EXPECT_EQ(clip->curves[2].SampleJson(2.0f), "on");
+}
+
+TEST_F(AnimTest, StateNamedInTheSceneIsWhereItStarts) {
+    Animator* door = Door();
+    door->currentState = "Opening";  // as a dump read back would set it
+    EXPECT_EQ(door->CurrentStateName(), "Opening");
+    EXPECT_FALSE(door->GetBool("Open"));  // parameters still start from their defaults
+
+    LogCapture log;
+    Animator* other = Door();
+    other->currentState = "Ajar";
+    EXPECT_EQ(other->CurrentStateName(), "Closed");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no state 'Ajar'"));
+}
+
 TEST_F(AnimTest, BrokenControllerPartsAreSkippedAndTheRestWorks) {
     LogCapture log;
     const Json j = Json::parse(R"({
