@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/scene/Reflect.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
