@@ -1,11 +1,13 @@
 #include "app/Runner.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptInputSource.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -89,6 +91,8 @@ int Run(int argc, char** argv) {
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
     // After the input, so UI presses see this frame's pointer.
     world.AddSystem(std::make_unique<engine::UiSystem>(world));
+    world.AddSystem(std::make_unique<engine::NavigationSystem>(world));
+    world.AddSystem(std::make_unique<engine::AnimationSystem>());
     world.AddSystem(std::make_unique<engine::AudioSystem>(engine::MakeAudioOutput(opt.headless)));
     engine::LocalNotifications::Open(dataDir, opt.headless);
     world.AddSystem(std::make_unique<engine::NotificationSystem>());

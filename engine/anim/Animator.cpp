@@ -1,18 +1,42 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
+namespace {
+// However far one frame jumps, a looping clip's events fire for at most this many passes.
+constexpr long long MaxPassesPerFrame = 64;
+}  // namespace
+
+struct Animator::Binding {
+    const AnimationCurve* curve = nullptr;
+    Ref<GameObject> target;
+    Ref<Component> component;
+    const FieldInfo* field = nullptr;
+    bool wholeNumbers = false;  // the field holds whole numbers
+    bool broken = false;  // reported once; left alone from then on
+};
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
 AnimatorParameter* Animator::Find(std::string_view name) {
+    EnsureBound();
     for (auto& p : parameters)
         if (p.name == name) return &p;
     return nullptr;
 }
 
 bool Animator::HasParameter(std::string_view name) const {
+    EnsureBound();
     return std::any_of(parameters.begin(), parameters.end(), [&](const auto& p) { return p.name == name; });
 }
 
@@ -28,10 +52,248 @@ void Animator::SetBool(std::string_view name, bool value) {
 }
 
 bool Animator::GetBool(std::string_view name) const {
+    EnsureBound();
     for (auto& p : parameters)
         if (p.name == name) return p.value;
     ReportMissing(name);
     return false;
+}
+
+void Animator::EnsureBound() const {
+    if (bound_ && boundName_ == controller) return;
+    auto* self = const_cast<Animator*>(this);
+    bound_ = true;
+    boundName_ = controller;
+    controller_ = controller.empty() ? nullptr : AnimatorController::Load(controller);
+    self->state_ = -1;
+    self->bindings_.clear();
+    self->boundState_ = -1;
+    if (!controller_) return;
+    // The controller's parameters join the scene's; values the scene set win.
+    for (const auto& d : controller_->parameters)
+        if (std::none_of(parameters.begin(), parameters.end(), [&](const auto& p) { return p.name == d.name; }))
+            self->parameters.push_back({d.name, d.value});
+    int start = controller_->defaultState;
+    if (!currentState.empty()) {
+        const int named = controller_->FindState(currentState);
+        if (named >= 0) start = named;
+        else Log::Warning("Animator on '{}': controller '{}' has no state '{}'", Name(), controller, currentState);
+    }
+    self->Enter(start);
+}
+
+void Animator::Enter(int state) {
+    state_ = state;
+    currentState = controller_->states[static_cast<std::size_t>(state)].name;
+    stateTime_ = 0;
+    fresh_ = true;
+    ++entries_;
+}
+
+void Animator::Play(const std::string& state) {
+    EnsureBound();
+    const int s = controller_ ? controller_->FindState(state) : -1;
+    if (s < 0) {
+        Log::Warning("Animator on '{}': no state '{}' to play", Name(), state);
+        return;
+    }
+    Enter(s);
+}
+
+float Animator::NormalizedTime() const {
+    if (!controller_ || state_ < 0) return 0;
+    const auto& clip = controller_->states[static_cast<std::size_t>(state_)].clip;
+    if (!clip || clip->length <= 0) return 1;
+    return static_cast<float>(stateTime_ / clip->length);
+}
+
+void Animator::OnEnable() {
+    if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->Track(*this);
+}
+
+void Animator::OnDisable() {
+    if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->Untrack(*this);
+}
+
+void Animator::Advance(float dt) {
+    EnsureBound();
+    if (!controller_ || state_ < 0) return;
+
+    // One transition a frame: "Any State" ones first, then the current state's own.
+    auto holds = [&](const AnimatorTransition& t) {
+        if (t.exitTime >= 0 && NormalizedTime() < t.exitTime) return false;
+        for (const auto& c : t.conditions) {
+            bool value = false;
+            for (const auto& p : parameters)
+                if (p.name == c.parameter) value = p.value;
+            if (value != c.equals) return false;
+        }
+        return true;
+    };
+    const AnimatorTransition* taken = nullptr;
+    for (const auto& t : controller_->transitions)
+        if (t.from < 0 && t.to != state_ && holds(t)) {
+            taken = &t;
+            break;
+        }
+    if (!taken)
+        for (const auto& t : controller_->transitions)
+            if (t.from == state_ && holds(t)) {
+                taken = &t;
+                break;
+            }
+    if (taken) Enter(taken->to);
+
+    const AnimatorState& state = controller_->states[static_cast<std::size_t>(state_)];
+    const double from = stateTime_;
+    const bool inclusive = fresh_;
+    fresh_ = false;
+    stateTime_ += static_cast<double>(std::max(dt, 0.0f)) * std::max(state.speed * speed, 0.0f);
+    if (!state.clip) return;
+    const AnimationClip& clip = *state.clip;
+    float local = 0;
+    if (clip.length > 0)
+        local = clip.loop ? static_cast<float>(std::fmod(stateTime_, static_cast<double>(clip.length)))
+                          : static_cast<float>(std::min(stateTime_, static_cast<double>(clip.length)));
+    Apply(clip, local);
+    if (!clip.events.empty()) FireEvents(clip, from, stateTime_, inclusive);
+}
+
+void Animator::Bind() {
+    bindings_.clear();
+    boundState_ = state_;
+    boundEntry_ = entries_;
+    const auto& clip = controller_->states[static_cast<std::size_t>(state_)].clip;
+    if (!clip) return;
+    for (const AnimationCurve& curve : clip->curves) {
+        Binding b;
+        b.curve = &curve;
+        Transform* t = curve.path.empty() ? &GetTransform() : GetTransform().Find(curve.path);
+        if (!t) {
+            Log::Warning("Animator on '{}': clip '{}' keys '{}', which is not among its children", Name(), clip->name,
+                         curve.path);
+            b.broken = true;
+        } else {
+            b.target = &t->GetGameObject();
+        }
+        if (!b.broken && curve.property == CurveProperty::Field) {
+            Component* c = t->GetGameObject().GetComponent(curve.component);
+            const FieldInfo* f = c && c->Type() ? c->Type()->FindField(curve.field) : nullptr;
+            if (!f) {
+                Log::Warning("Animator on '{}': clip '{}' keys {}.{} of '{}', which it does not have", Name(),
+                             clip->name, curve.component, curve.field, t->GetGameObject().Name());
+                b.broken = true;
+            } else {
+                b.component = c;
+                b.field = f;
+                WriteContext w;
+                w.idOf = [](const GameObject& o) { return o.Id(); };
+                const Json now = f->write(c->Type()->self(c), w);
+                b.wholeNumbers = now.is_number_integer() || (now.is_array() && !now.empty() && now[0].is_number_integer());
+            }
+        }
+        bindings_.push_back(std::move(b));
+    }
+}
+
+void Animator::Apply(const AnimationClip& clip, float t) {
+    if (boundState_ != state_ || boundEntry_ != entries_) Bind();
+    Ref<Animator> self(this);
+    for (Binding& b : bindings_) {
+        if (b.broken) continue;
+        GameObject* target = b.target.Get();
+        if (!target) continue;  // destroyed since
+        const AnimationCurve& c = *b.curve;
+        Transform& tr = target->GetTransform();
+        switch (c.property) {
+            case CurveProperty::Position: {
+                const auto v = c.SampleNumbers(t);
+                tr.SetLocalPosition(Vec3(v[0], v[1], v[2]));
+                break;
+            }
+            case CurveProperty::Rotation: {
+                const auto v = c.SampleNumbers(t);
+                tr.SetLocalRotation(glm::normalize(Quat(v[3], v[0], v[1], v[2])));
+                break;
+            }
+            case CurveProperty::Euler: {
+                const auto v = c.SampleNumbers(t);
+                tr.SetLocalEulerAngles(Vec3(v[0], v[1], v[2]));
+                break;
+            }
+            case CurveProperty::Scale: {
+                const auto v = c.SampleNumbers(t);
+                tr.SetLocalScale(Vec3(v[0], v[1], v[2]));
+                break;
+            }
+            case CurveProperty::Active: {
+                const bool on = c.SampleJson(t).get<bool>();
+                if (target->ActiveSelf() != on) target->SetActive(on);
+                if (!self || !IsActiveAndEnabled()) return;  // it switched itself off
+                break;
+            }
+            case CurveProperty::Field: {
+                Component* comp = b.component.Get();
+                if (!comp) continue;
+                ReadContext r;
+                r.file = "clip " + clip.name;
+                r.object = target->Name();
+                r.component = c.component;
+                r.field = c.field;
+                b.field->read(comp->Type()->self(comp), c.SampleJson(t, b.wholeNumbers), r);
+                if (r.errors > 0) b.broken = true;  // logged once by the read
+                break;
+            }
+        }
+    }
+}
+
+bool Animator::FireEvents(const AnimationClip& clip, double from, double to, bool inclusive) {
+    Ref<Animator> self(this);
+    const std::uint64_t entry = entries_;
+    GameObject& object = GetGameObject();
+    auto fire = [&](const AnimationEvent& e) {
+        bool received = false;
+        // Every component of the object with an operation of that name hears it.
+        std::vector<Ref<Component>> receivers;
+        for (const auto& c : object.Components())
+            if (c->Type() && c->Type()->FindOperation(e.function)) receivers.emplace_back(c.get());
+        for (auto& ref : receivers) {
+            Component* c = ref.Get();
+            if (!c || !c->IsActiveAndEnabled()) continue;
+            c->Type()->Call(*c, e.function, e.argument);
+            received = true;
+            if (!self) return false;
+        }
+        if (!received && std::find(reportedEvents_.begin(), reportedEvents_.end(), e.function) == reportedEvents_.end()) {
+            reportedEvents_.push_back(e.function);
+            Log::Warning("Animator on '{}': nothing on the object takes the event '{}' of clip '{}'", Name(), e.function,
+                         clip.name);
+        }
+        return self && IsActiveAndEnabled() && entries_ == entry;
+    };
+    const double length = clip.length;
+    if (!clip.loop || length <= 0) {
+        const double end = std::min(to, std::max(length, 0.0));
+        for (const AnimationEvent& e : clip.events) {
+            const double t = e.time;
+            if ((t > from || (inclusive && t >= from)) && t <= end)
+                if (!fire(e)) return false;
+        }
+        return true;
+    }
+    long long first = static_cast<long long>(std::floor(from / length));
+    const long long last = static_cast<long long>(std::floor(to / length));
+    first = std::max(first, last - MaxPassesPerFrame + 1);
+    for (long long pass = first; pass <= last; ++pass) {
+        const double base = static_cast<double>(pass) * length;
+        for (const AnimationEvent& e : clip.events) {
+            const double t = base + e.time;
+            if ((t > from || (inclusive && t >= from)) && t <= to)
+                if (!fire(e)) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/platform/ads/AdScreens.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/Reflect.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ void RegisterEngineTypes() {
     if (done) return;
     done = true;
     Registry::Get().Register<Animator>("Animator");
+    Registry::Get().Register<NavMeshAgent>("NavMeshAgent");
     RegisterUiTypes();
     RegisterAudioTypes();
     ads::RegisterAdTypes();

@@ -1,0 +1,70 @@
+#pragma once
+// An animator controller as data (assets/animators/NAME.json): boolean parameters with
+// their defaults, states that play a clip, and transitions on parameter conditions.
+//
+//   {"parameters": [{"name": "Open", "default": false}],
+//    "defaultState": "Closed",
+//    "states": [{"name": "Closed", "clip": "DoorShut"}, {"name": "Opening", "clip": "DoorOpen", "speed": 1}],
+//    "transitions": [{"from": "Closed", "to": "Opening", "conditions": [{"parameter": "Open", "equals": true}]},
+//                    {"from": "Any State", "to": "Closed", "conditions": [{"parameter": "Open", "equals": false}]},
+//                    {"from": "Opening", "to": "Closed", "exitTime": 1}],
+//    "clips": {"DoorOpen": {...clip...}}}
+//
+// A state's clip is looked up in the file's own "clips" first, then in
+// assets/animations/. Transitions from "Any State" are tried before the current state's
+// own, in the order written, and never restart the state they lead to. With "exitTime"
+// a transition waits until the state has played that many times its clip's length.
+#include "engine/anim/AnimationClip.h"
+#include "engine/scene/Reflect.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct AnimatorCondition {
+    std::string parameter;
+    bool equals = true;
+};
+
+struct AnimatorTransition {
+    int from = -1;  // -1: any state
+    int to = 0;
+    float exitTime = -1;  // < 0: none
+    std::vector<AnimatorCondition> conditions;
+};
+
+struct AnimatorState {
+    std::string name;
+    std::shared_ptr<const AnimationClip> clip;  // may be null: the state only waits
+    float speed = 1;
+};
+
+struct AnimatorParameterDefault {
+    std::string name;
+    bool value = false;
+};
+
+class AnimatorController {
+public:
+    static constexpr std::string_view AnyState = "Any State";
+
+    std::string name;
+    std::vector<AnimatorParameterDefault> parameters;
+    std::vector<AnimatorState> states;
+    std::vector<AnimatorTransition> transitions;
+    int defaultState = 0;
+
+    int FindState(std::string_view state) const;
+
+    // Reads a controller; each problem is logged naming `file` and skipped. Null when it
+    // has no state at all.
+    static std::shared_ptr<const AnimatorController> Parse(const Json& j, const std::string& name,
+                                                           const std::string& file);
+    // <assets>/animators/NAME.json, read once per path and kept; null (logged) when missing.
+    static std::shared_ptr<const AnimatorController> Load(const std::string& name);
+};
+
+}  // namespace engine
