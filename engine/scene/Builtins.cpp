@@ -1,8 +1,8 @@
 #include "engine/scene/Builtins.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/platform/ads/AdScreens.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/platform/ads/AdScreens.h"
 #include "engine/scene/Reflect.h"
 
 namespace engine {
