@@ -143,6 +143,11 @@ void GameController::InitializeAudio(GameObject* /*obj*/, const std::string& nam
         Log::Error("SFXController does not exist !");
         return;
     }
+    // A scene written from a running game carries the source its start made; a second one
+    // would be found instead of the new one, and every restart would add another.
+    const std::vector<engine::Transform*> children = parent->GetTransform().Children();
+    for (engine::Transform* child : children)
+        if (child->GetGameObject().Name() == name) GetWorld().Destroy(&child->GetGameObject());
     GameObject* holder = GetWorld().CreateObject(name, &parent->GetTransform());
     holder->GetTransform().SetPositionAndRotation(parent->GetTransform().Position(), parent->GetTransform().Rotation());
     // Added switched off so that it does not try to play before it has a clip.
@@ -262,6 +267,8 @@ void GameController::ActivateFinishPoint() {
         if (FinishCount - 1 < count) SetActive(objectives[static_cast<std::size_t>(FinishCount - 1)].FinishPoint, false);
         if (FinishCount >= count) return;
     }
+    // Also bound in the scene: a level without objectives has nothing to show.
+    if (FinishCount < 0 || FinishCount >= count) return;
     SetActive(objectives[static_cast<std::size_t>(FinishCount)].FinishPoint, true);
     ShowInstruction();
 }

@@ -22,8 +22,9 @@ void GameTutorial::Start() {
 }
 
 void GameTutorial::ShowInstruction(int count) {
-    // Stale or repeated acknowledgements do nothing.
-    if (!nextMsg || count != x) return;
+    // Stale or repeated acknowledgements do nothing; neither does one for a message that
+    // is not in the list (the state may come from the scene file).
+    if (!nextMsg || count != x || count < 1 || count > static_cast<int>(Instruction.size())) return;
     x = count + 1;
     engine::Time::SetTimeScale(1);
     SetActive(MsgPanel, false);

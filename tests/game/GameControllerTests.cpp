@@ -567,6 +567,36 @@ TEST_F(GameControllerTest, ForwardsFromTheSessionAndAppliesTheSoundSetting) {
     EXPECT_FALSE(controller->Players[2].PlayerObject->ActiveSelf());
 }
 
+TEST_F(GameControllerTest, StartingFromASceneWrittenByARunningGameMakesOneOutcomeSource) {
+    Begin();
+    const std::string dumped = dir.File("Running.json");
+    ASSERT_TRUE(SceneIO::WriteFile(world, dumped));
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        World w;
+        w.AddSystem(std::make_unique<AudioSystem>());
+        ASSERT_TRUE(w.LoadSceneNow(dumped));
+        GameManager::Instance() = GameManager();
+        w.Tick(kStep);
+        int sources = 0;
+        for (auto& o : w.Objects())
+            if (o->IsAlive() && o->Name() == "FX_AudioSource") ++sources;
+        EXPECT_EQ(sources, 1);
+        ASSERT_TRUE(SceneIO::WriteFile(w, dumped));
+    }
+}
+
+// Operations that the scene can bind (buttons, animation events, input scripts) must not
+// read past the level's objectives.
+TEST_F(GameControllerTest, ObjectiveStepsBoundInTheSceneStayInsideTheObjectives) {
+    GameManager::Instance().CurrentLevel = 3;  // no objectives
+    Begin();
+    ASSERT_TRUE(log.Contains(LogLevel::Error, "No Objectives have been defined in the inspector !"));
+    controller->Type()->Call(*controller, "ActivateFinishPoint");
+    controller->Type()->Call(*controller, "ShowInstruction");
+    EXPECT_EQ(TextOf("InstructionText").text, "");
+}
+
 TEST_F(GameControllerTest, SceneWithoutPlayersOrSoundControllerStillStarts) {
     controller->Players.clear();
     Named("SFXController")->SetActive(false);

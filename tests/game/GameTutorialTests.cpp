@@ -2,6 +2,7 @@
 // (tests/fixtures/scenes/Tutorial.json), and its completion reaching the level controller.
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
@@ -146,6 +147,29 @@ TEST(GameTutorialEmpty, WithoutMessagesItReportsAndNeverCompletes) {
     world.Tick(0.25f);
     tutorial->ShowInstruction(1);
     tutorial->ShowInstruction(0);
+    for (int i = 0; i < 20; ++i) world.Tick(0.25f);
+    EXPECT_EQ(log.Count(LogLevel::Error, "No tutorial messages have been assigned in the inspector !"), 1);
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "GameController does not exist !"));
+    Log::SetConsole(true);
+}
+
+// A scene written by a running game carries the acknowledgement state; with the message
+// list missing, an acknowledgement must not reach past it.
+TEST(GameTutorialEmpty, StateFromTheSceneCannotAcknowledgeMissingMessages) {
+    Log::SetConsole(false);
+    game::RegisterGameTypes();
+    testing_support::TempDir dir;
+    const std::string scene = dir.File("Tutorial.json");
+    ASSERT_TRUE(Files::WriteAtomic(scene, R"({"name": "Tutorial", "objects": [{"id": 1, "name": "Tutorial",
+        "components": [{"type": "GameTutorial", "fields": {"Instruction": [], "nextMsg": true, "x": 1}}]}]})"));
+    LogCapture log;
+    World world;
+    ASSERT_TRUE(world.LoadSceneNow(scene));
+    auto* tutorial = world.FindObjectOfType<GameTutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->ShowInstruction(1);  // before its start
+    world.Tick(0.25f);
+    tutorial->ShowInstruction(1);
     for (int i = 0; i < 20; ++i) world.Tick(0.25f);
     EXPECT_EQ(log.Count(LogLevel::Error, "No tutorial messages have been assigned in the inspector !"), 1);
     EXPECT_FALSE(log.Contains(LogLevel::Error, "GameController does not exist !"));
