@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptInputSource.h"
 #include "engine/platform/Application.h"
@@ -83,6 +84,7 @@ int Run(int argc, char** argv) {
     world.SetDeterministicLoads(opt.headless);
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
     world.AddSystem(std::make_unique<engine::AudioSystem>());
+    engine::PhysicsSystem::Of(world);
     if (!opt.inputFile.empty()) {
         auto script = std::make_unique<engine::ScriptInputSource>();
         if (!script->Load(opt.inputFile)) {

@@ -7,6 +7,7 @@ namespace engine {
 
 void RegisterUiTypes();
 void RegisterAudioTypes();
+void RegisterPhysicsTypes();
 
 void RegisterEngineTypes() {
     static bool done = false;
@@ -15,6 +16,7 @@ void RegisterEngineTypes() {
     Registry::Get().Register<Animator>("Animator");
     RegisterUiTypes();
     RegisterAudioTypes();
+    RegisterPhysicsTypes();
 }
 
 }  // namespace engine
