@@ -24,20 +24,24 @@ ColliderShape CharacterController::Shape() const {
     return s;
 }
 
-// Standing on a ledge's edge gives the capsule a rounded contact normal; the surface
-// itself, straight below the contact, decides whether it can be stood on.
+// On a ledge's edge the capsule meets a corner and gets a rounded contact normal; the
+// surface right beside the contact (either side of it) decides whether it can be stood on.
 bool CharacterController::Walkable(const Vec3& normal, const Vec3& point, const Vec3& capsuleCenter) const {
     const float minUp = std::cos(slopeLimit * Math::Deg2Rad) - 1e-4f;
     if (normal.y >= minUp) return true;
     if (normal.y <= 0) return false;
-    Vec3 inward(capsuleCenter.x - point.x, 0, capsuleCenter.z - point.z);
-    inward = Math::Normalized(inward) * std::min(0.02f, r_ * 0.1f);
-    const float probe = std::max(stepOffset, 0.05f) + 0.02f;
-    RaycastHit below;
+    Vec3 toward = Math::Normalized(Vec3(capsuleCenter.x - point.x, 0, capsuleCenter.z - point.z));
+    if (toward == Vec3(0)) return false;
     auto& phys = PhysicsSystem::Of(GetWorld());
-    if (!phys.Raycast(point + inward + kUp * 0.02f, -kUp, probe, Layers::Everything, false, &below, &GetGameObject()))
-        return false;
-    return below.normal.y >= minUp;
+    for (float side : {1.0f, -1.0f}) {
+        RaycastHit below;
+        // From well above (a ray starting on a surface misses it), to just below the contact.
+        const Vec3 from = point + toward * (side * 0.02f) + kUp * 0.1f;
+        if (phys.Raycast(from, -kUp, 0.16f, Layers::Everything, false, &below, &GetGameObject()) &&
+            below.normal.y >= minUp)
+            return true;
+    }
+    return false;
 }
 
 Vec3 CharacterController::MoveCapsule(Vec3 c, const Vec3& motion, bool allowStep, unsigned& flags, bool& grounded) {
@@ -49,21 +53,23 @@ Vec3 CharacterController::MoveCapsule(Vec3 c, const Vec3& motion, bool allowStep
     const float fall = std::max(-motion.y, 0.0f);
     const Vec3 horizontal(motion.x, 0, motion.z);
     const bool walking = glm::length(horizontal) > 1e-6f;
-    const float climb = allowStep && grounded_ && walking ? std::max(stepOffset, 0.0f) : 0.0f;
+    const float climb = allowStep && grounded_ && walking ? std::max(stepOffset, 0.0f) + skin : 0.0f;
     flags = CollisionNone;
     grounded = false;
     PhysicsSystem::SweepHit hit;
+    // How far the capsule may go along `dir` (unit) up to `length`, keeping its skin: the
+    // sweep reaches a skin further so that a surface just beyond the move still counts.
+    auto cast = [&](const Vec3& dir, float length, bool& touched) {
+        touched = phys.SweepCapsule(*this, c, r_, h_, dir * (length + skin), hit);
+        return touched ? std::clamp(hit.distance - skin, 0.0f, length) : length;
+    };
+    bool touched = false;
 
     // Up: the jump first, then the height of a step.
     float raised = 0;
     if (rise + climb > 0) {
-        float want = rise + climb;
-        if (phys.SweepCapsule(*this, c, r_, h_, kUp * want, hit)) {
-            raised = std::max(0.0f, hit.distance - skin);
-            if (raised < rise) flags |= CollisionAbove;
-        } else {
-            raised = want;
-        }
+        raised = cast(kUp, rise + climb, touched);
+        if (touched && raised < rise) flags |= CollisionAbove;
         c += kUp * raised;
     }
 
@@ -72,14 +78,13 @@ Vec3 CharacterController::MoveCapsule(Vec3 c, const Vec3& motion, bool allowStep
     for (int i = 0; i < kSlideIterations && glm::length(remaining) > 1e-6f; ++i) {
         const float length = glm::length(remaining);
         const Vec3 dir = remaining / length;
-        if (!phys.SweepCapsule(*this, c, r_, h_, remaining, hit)) {
-            c += remaining;
-            break;
-        }
-        const float travel = std::max(0.0f, hit.distance - skin);
+        const float travel = cast(dir, length, touched);
         c += dir * travel;
+        if (!touched) break;
         Vec3 rest = dir * (length - travel);
-        if (hit.normal.y >= wallUp) {
+        // A corner higher than a step is a wall, however round it meets the capsule.
+        const bool low = hit.point.y - (start.y - h_ / 2) <= std::max(stepOffset, 0.0f) + skin;
+        if (hit.normal.y >= wallUp && low) {
             // A walkable slope: follow its surface.
             rest -= hit.normal * glm::dot(rest, hit.normal);
         } else {
@@ -97,32 +102,32 @@ Vec3 CharacterController::MoveCapsule(Vec3 c, const Vec3& motion, bool allowStep
     const float undo = std::max(0.0f, raised - rise);
     const float snap = grounded_ && motion.y <= 0 ? std::max(stepOffset, 0.0f) : 0.0f;
     const float owed = undo + fall;
-    const float reach = owed + snap + skin;
-    if (phys.SweepCapsule(*this, c, r_, h_, -kUp * reach, hit)) {
+    const float down = cast(-kUp, owed + snap, touched);
+    if (touched) {
         const bool ground = Walkable(hit.normal, hit.point, c);
-        if (climb > 0 && !ground && hit.distance <= owed + skin) {
-            // The step landed on something that cannot be stood on: walk without stepping.
+        // The ground under the capsule when the move began (it floats on its skin).
+        const float startGround = start.y - h_ / 2 - skin;
+        const bool tooHigh = hit.point.y - startGround > std::max(stepOffset, 0.0f) + 1e-3f;
+        if (climb > 0 && ((!ground && down <= owed) || tooHigh)) {
+            // The step landed on something that cannot be stood on, or higher than a step
+            // (the corner of a tall ledge): walk without stepping.
             return MoveCapsule(start, motion, false, flags, grounded);
         }
         if (ground) {
-            c -= kUp * std::max(0.0f, hit.distance - skin);
+            c -= kUp * down;
             flags |= CollisionBelow;
             grounded = true;
-        } else if (hit.distance <= owed + skin) {
+        } else {
             // Too steep to stand on: go down as far as it allows, then slide down along it.
-            const float travel = std::max(0.0f, hit.distance - skin);
+            const float travel = std::min(down, owed);
             c -= kUp * travel;
             flags |= CollisionSides;
             Vec3 rest = -kUp * (owed - travel);
             rest -= hit.normal * glm::dot(rest, hit.normal);
-            if (glm::length(rest) > 1e-6f) {
-                if (phys.SweepCapsule(*this, c, r_, h_, rest, hit))
-                    c += Math::Normalized(rest) * std::max(0.0f, hit.distance - skin);
-                else
-                    c += rest;
+            if (const float length = glm::length(rest); length > 1e-6f) {
+                const Vec3 dir = rest / length;
+                c += dir * cast(dir, length, touched);
             }
-        } else {
-            c -= kUp * owed;
         }
     } else {
         c -= kUp * owed;
