@@ -4,8 +4,11 @@
 
 namespace game {
 
+void RegisterPlayerTypes();
+
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
+    RegisterPlayerTypes();
 }
 
 }  // namespace game

@@ -1,3 +1,4 @@
+#include "engine/character/FirstPersonController.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,6 +14,7 @@ void RegisterPhysicsTypes() {
     r.Register<MeshCollider>("MeshCollider");
     r.Register<CharacterController>("CharacterController");
     r.Register<Rigidbody>("Rigidbody");
+    r.Register<FirstPersonController>("FirstPersonController");
 }
 
 }  // namespace engine

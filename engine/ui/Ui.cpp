@@ -1,5 +1,6 @@
 #include "engine/ui/Ui.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
 
@@ -31,16 +32,41 @@ EventTrigger* Trigger(GameObject& object) {
 }
 }  // namespace
 
-bool PointerDown(GameObject& object) {
+namespace {
+PointerEventData MouseEvent() { return PointerEventData{-1, Input::MousePosition()}; }
+
+template <class F>
+bool Deliver(GameObject& object, F&& toHandler) {
+    if (!ReceivesPointer(object)) return false;
+    bool taken = false;
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : object.Components()) receivers.emplace_back(c.get());
+    for (auto& ref : receivers) {
+        Component* c = ref.Get();
+        auto* handler = dynamic_cast<PointerHandler*>(c);
+        if (!handler || !c->Enabled() || !object.ActiveInHierarchy()) continue;
+        toHandler(*handler);
+        taken = true;
+    }
+    return taken;
+}
+}  // namespace
+
+bool PointerDown(GameObject& object) { return PointerDown(object, MouseEvent()); }
+bool PointerUp(GameObject& object) { return PointerUp(object, MouseEvent()); }
+
+bool PointerDown(GameObject& object, const PointerEventData& event) {
     EventTrigger* trigger = Trigger(object);
     if (trigger) trigger->pointerDown.Invoke();
-    return trigger != nullptr;
+    bool handled = Deliver(object, [&event](PointerHandler& h) { h.OnPointerDown(event); });
+    return trigger != nullptr || handled;
 }
 
-bool PointerUp(GameObject& object) {
+bool PointerUp(GameObject& object, const PointerEventData& event) {
     EventTrigger* trigger = Trigger(object);
     if (trigger) trigger->pointerUp.Invoke();
-    return trigger != nullptr;
+    bool handled = Deliver(object, [&event](PointerHandler& h) { h.OnPointerUp(event); });
+    return trigger != nullptr || handled;
 }
 
 }  // namespace engine::Ui

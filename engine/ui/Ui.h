@@ -2,6 +2,7 @@
 // Who may receive a click or a pointer press, and delivering them. The renderer's hit
 // test and the input scripts both come through here, so the rule lives in one place.
 #include "engine/core/GameObject.h"
+#include "engine/ui/PointerHandler.h"
 
 namespace engine::Ui {
 
@@ -13,9 +14,12 @@ bool IsClickable(const GameObject& object);
 
 // Fires the Button's onClick if the object is clickable; false when it is not.
 bool Click(GameObject& object);
-// Fire the EventTrigger's events if the object has an enabled one and receives the
-// pointer; false when not.
+// Fire the EventTrigger's events and tell the enabled PointerHandler components, if the
+// object has any and receives the pointer; false when nothing took the press. Without
+// event data the press is the mouse's, at the mouse position.
 bool PointerDown(GameObject& object);
 bool PointerUp(GameObject& object);
+bool PointerDown(GameObject& object, const PointerEventData& event);
+bool PointerUp(GameObject& object, const PointerEventData& event);
 
 }  // namespace engine::Ui
