@@ -2,12 +2,15 @@
 // and air control), the smoothed mouse look's limits, and the touch field feeding the
 // first-person controller's look.
 #include "engine/character/FirstPersonController.h"
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
 #include "game/player/FixedTouchField.h"
@@ -269,6 +272,42 @@ TEST_F(PlayerTest, FirstPersonControllerWalksAndJumps) {
     for (int i = 0; i < 100; ++i) Step();
     EXPECT_TRUE(cc->IsGrounded());
     EXPECT_NEAR(player->GetTransform().Position().y, 1.08f, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, PlayerTemplateWalksAndTurnsFromTheTouchField) {
+    Layers::LoadNames(std::string(WH_ASSET_DIR) + "/settings/layers.json");
+    auto text = Files::ReadAll(std::string(WH_ASSET_DIR) + "/templates/Player.json");
+    ASSERT_TRUE(text);
+    Template player = Template::FromJson("Player", Json::parse(*text)["object"]);
+    GameObject* field = world.CreateObject("TouchField");
+    auto* touch = field->AddComponent<FixedTouchField>();
+    LogCapture log;
+    GameObject* p = world.Instantiate(player, Vec3(0, 0.98f, 0), Quat(1, 0, 0, 0));
+    ASSERT_NE(p, nullptr);
+    for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;  // every field of the template is known
+    EXPECT_TRUE(p->CompareTag("Player"));
+    p->GetComponent<MyScripts>()->TouchField = touch;
+    auto* fps = p->GetComponent<FirstPersonController>();
+    ASSERT_NE(fps, nullptr);
+    ASSERT_NE(fps->camera.Get(), nullptr);
+    EXPECT_EQ(fps->camera->Name(), "FirstPersonCharacter");
+
+    Next([](InputState& s) {
+        s.SetAxis("Vertical", 1);
+        s.SetPointer({200, 200});
+    });
+    Step();
+    ASSERT_TRUE(Ui::PointerDown(*field));
+    Next([](InputState& s) { s.SetPointer({250, 200}); });  // 50 px right: a turn of 10 degrees
+    for (int i = 0; i < 50; ++i) Step();
+    EXPECT_NEAR(Math::EulerAngles(p->GetTransform().Rotation()).y, 10, 1e-3f);
+    const Vec3 at = p->GetTransform().Position();
+    EXPECT_NEAR(glm::length(Vec2(at.x, at.z)), 3 * 0.98f, 0.2f);  // walk speed 3, first frame at rest
+    EXPECT_TRUE(p->GetComponent<CharacterController>()->IsGrounded());
 }
 
 }  // namespace
