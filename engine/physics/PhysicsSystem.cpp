@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -95,6 +96,7 @@ struct PhysicsSystem::Impl {
     };
 
     struct Pair {
+        std::pair<std::uint64_t, std::uint64_t> key;
         Ref<Collider> a, b;
         bool trigger = false;
     };
@@ -128,7 +130,8 @@ struct PhysicsSystem::Impl {
     BroadphaseFilter filter;
     std::vector<std::unique_ptr<PhysObject>> objects;  // in the order they first appeared
     std::unordered_map<const GameObject*, PhysObject*> byObject;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> pairs;
+    std::vector<Pair> pairs;  // touching now, sorted by key
+    std::vector<Pair> next;
     std::uint64_t syncedFrame = ~0ull;
 
     explicit Impl(World& w) : world(w) {
@@ -298,12 +301,16 @@ struct PhysicsSystem::Impl {
         Rigidbody& rb = *po.rb;
         const bool dynamic = !rb.isKinematic;
         const float mass = dynamic ? std::max(rb.mass, 1e-4f) : 0.0f;
+        // One collider at the body's origin is used as it is: Bullet's compound shapes cost a
+        // good deal more per contact.
+        btCollisionShape* shape = po.compound.get();
+        if (po.children.size() == 1 && po.children[0]->offset == Vec3(0)) shape = po.children[0]->shape.get();
         btVector3 inertia(0, 0, 0);
         if (dynamic) {
-            if (po.compound->getNumChildShapes() > 0) po.compound->calculateLocalInertia(mass, inertia);
+            if (!po.children.empty()) shape->calculateLocalInertia(mass, inertia);
             else inertia = btVector3(mass, mass, mass) * 0.1f;  // a body without colliders still falls
         }
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, po.compound.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         po.body = std::make_unique<btRigidBody>(info);
         po.body->setUserPointer(&po);
         po.body->setUserIndex(-1);
@@ -357,7 +364,7 @@ struct PhysicsSystem::Impl {
     void Forget(Component& c) {
         if (auto* collider = dynamic_cast<Collider*>(&c)) {
             const std::uint64_t s = collider->Serial();
-            std::erase_if(pairs, [s](const auto& p) { return p.first.first == s || p.first.second == s; });
+            std::erase_if(pairs, [s](const Pair& p) { return p.key.first == s || p.key.second == s; });
         }
         if (!dynamic_cast<Collider*>(&c) && !dynamic_cast<Rigidbody*>(&c)) return;
         if (PhysObject* po = Find(c.GetGameObject())) {
@@ -379,8 +386,11 @@ struct PhysicsSystem::Impl {
 
     bool NeedsRebuild(const PhysObject& po) const {
         const Vec3 scale = po.object->GetTransform().LossyScale();
-        for (const auto& e : po.entries)
-            if (e->key != KeyOf(*e->collider, scale)) return true;
+        for (const auto& e : po.entries) {
+            // Bitwise: a sign flip of a zero rebuilds once, which does no harm.
+            const ShapeKey now = KeyOf(*e->collider, scale);
+            if (std::memcmp(now.data(), e->key.data(), sizeof(ShapeKey)) != 0) return true;
+        }
         if (po.rb) {
             const Rigidbody& rb = *po.rb;
             if (rb.isKinematic != po.kinematic || rb.detectCollisions != po.detect || rb.freezeRotation != po.freeze ||
@@ -515,68 +525,114 @@ struct PhysicsSystem::Impl {
         return !rb || rb->detectCollisions;
     }
 
+    using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+    struct Touch {
+        PairKey key;
+        Collider* a;
+        Collider* b;
+        PhysObject* pa;
+        PhysObject* pb;
+        float minSeparation;
+        const btPersistentManifold* manifold;
+        bool swapped;  // a is the manifold's body 1
+    };
+
+    std::vector<Touch> touches;
+
+    void AddTouch(std::vector<Touch>& touches, const btPersistentManifold* m, Collider* c0, Collider* c1,
+                  float separation) {
+        if (!c0 || !c1 || c0 == c1) return;
+        const bool swap = c0->Serial() > c1->Serial();
+        Collider* a = swap ? c1 : c0;
+        Collider* b = swap ? c0 : c1;
+        touches.push_back(Touch{{a->Serial(), b->Serial()}, a, b, OwnerOf(swap ? m->getBody1() : m->getBody0()),
+                                OwnerOf(swap ? m->getBody0() : m->getBody1()), separation, m, swap});
+    }
+
+    static std::vector<ContactPoint> ContactsOnA(const Touch& t) {
+        std::vector<ContactPoint> out;
+        const int n = t.manifold->getNumContacts();
+        for (int j = 0; j < n && out.size() < 4; ++j) {
+            const btManifoldPoint& cp = t.manifold->getContactPoint(j);
+            // Bullet's normal points from body 1 towards body 0.
+            Vec3 normal = Gl(cp.m_normalWorldOnB);
+            if (t.swapped) normal = -normal;
+            out.push_back({Gl(cp.getPositionWorldOnB()), normal, cp.getDistance()});
+        }
+        return out;
+    }
+
     void ScanContacts(std::vector<Event>& events) {
-        struct Touch {
-            Collider* a = nullptr;
-            Collider* b = nullptr;
-            PhysObject* pa = nullptr;
-            PhysObject* pb = nullptr;
-            float minSeparation = 1e30f;
-            std::vector<ContactPoint> contactsOnA;
-        };
-        std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> now;
+        touches.clear();
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const int n = m->getNumContacts();
             if (n == 0) continue;
+            const bool compound0 = m->getBody0()->getCollisionShape()->isCompound();
+            const bool compound1 = m->getBody1()->getCollisionShape()->isCompound();
+            if (!compound0 && !compound1) {
+                float minSeparation = 1e30f;
+                for (int j = 0; j < n; ++j) minSeparation = std::min(minSeparation, m->getContactPoint(j).getDistance());
+                AddTouch(touches, m, ColliderOf(m->getBody0(), -1), ColliderOf(m->getBody1(), -1), minSeparation);
+                continue;
+            }
+            // A body of several colliders: each point names the collider it touches.
             for (int j = 0; j < n; ++j) {
                 const btManifoldPoint& cp = m->getContactPoint(j);
-                Collider* c0 = ColliderOf(m->getBody0(), cp.m_index0);
-                Collider* c1 = ColliderOf(m->getBody1(), cp.m_index1);
-                if (!c0 || !c1 || c0 == c1) continue;
-                const bool swap = c0->Serial() > c1->Serial();
-                Touch& t = now[swap ? std::pair{c1->Serial(), c0->Serial()} : std::pair{c0->Serial(), c1->Serial()}];
-                t.a = swap ? c1 : c0;
-                t.b = swap ? c0 : c1;
-                t.pa = OwnerOf(swap ? m->getBody1() : m->getBody0());
-                t.pb = OwnerOf(swap ? m->getBody0() : m->getBody1());
-                t.minSeparation = std::min(t.minSeparation, cp.getDistance());
-                // Bullet's normal points from body 1 towards body 0.
-                Vec3 normal = Gl(cp.m_normalWorldOnB);
-                if (swap) normal = -normal;
-                if (t.contactsOnA.size() < 4)
-                    t.contactsOnA.push_back({Gl(cp.getPositionWorldOnB()), normal, cp.getDistance()});
+                AddTouch(touches, m, ColliderOf(m->getBody0(), cp.m_index0), ColliderOf(m->getBody1(), cp.m_index1),
+                         cp.getDistance());
             }
         }
-        std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> next;
-        for (auto& [key, t] : now) {
-            const bool was = pairs.count(key) > 0;
+        // One touch per pair of colliders, in a fixed order.
+        std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+            return x.key != y.key ? x.key < y.key : x.minSeparation < y.minSeparation;
+        });
+        touches.erase(std::unique(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                      touches.end());
+
+        next.clear();
+        auto old = pairs.begin();
+        for (const Touch& t : touches) {
+            while (old != pairs.end() && old->key < t.key) {
+                LeavePair(*old, events);
+                ++old;
+            }
+            const bool was = old != pairs.end() && old->key == t.key;
+            if (was) ++old;
             if (!was && t.minSeparation > kEnterSeparation) continue;
             const bool trigger = t.a->isTrigger || t.b->isTrigger;
             // Solid contacts count only where something is simulated; kinematic and static
             // colliders pass through each other silently.
-            if (!trigger && !IsSimulated(t.pa) && !IsSimulated(t.pb)) continue;
-            next[key] = Pair{Ref<Collider>(t.a), Ref<Collider>(t.b), trigger};
-            if (was) continue;
-            Event e{trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter, Ref<Collider>(t.a),
-                    Ref<Collider>(t.b)};
+            if (!trigger && !IsSimulated(t.pa) && !IsSimulated(t.pb)) {
+                if (was) LeavePair(*(old - 1), events);
+                continue;
+            }
+            if (was) {
+                next.push_back(std::move(*(old - 1)));
+                continue;
+            }
+            next.push_back(Pair{t.key, Ref<Collider>(t.a), Ref<Collider>(t.b), trigger});
+            Event e(trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter, Ref<Collider>(t.a),
+                    Ref<Collider>(t.b));
             if (!trigger) {
                 e.velocityA = VelocityOf(t.pa);
                 e.velocityB = VelocityOf(t.pb);
-                e.contactsOnA = std::move(t.contactsOnA);
+                e.contactsOnA = ContactsOnA(t);
             }
             events.push_back(std::move(e));
         }
-        for (auto& [key, p] : pairs) {
-            if (next.count(key) || !p.trigger) continue;
-            // A collider that was switched off or destroyed leaves without a word.
-            Collider* a = p.a.Get();
-            Collider* b = p.b.Get();
-            if (!StillThere(a) || !StillThere(b)) continue;
-            events.push_back(Event{Event::Kind::TriggerExit, p.a, p.b});
-        }
-        pairs = std::move(next);
+        for (; old != pairs.end(); ++old) LeavePair(*old, events);
+        pairs.swap(next);
+    }
+
+    // A pair whose contact ended: triggers say so, unless a side was switched off or
+    // destroyed, which leaves without a word.
+    static void LeavePair(const Pair& p, std::vector<Event>& events) {
+        if (!p.trigger) return;
+        if (!StillThere(p.a.Get()) || !StillThere(p.b.Get())) return;
+        events.push_back(Event(Event::Kind::TriggerExit, p.a, p.b));
     }
 
     // Calls the hook on the enabled components of the collider's object, and of its
