@@ -220,8 +220,12 @@ TEST_F(PhysicsTest, DestroyingOrDeactivatingInsideACallbackIsSafe) {
         auto* box = volume->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->size = {4, 4, 4};
-        auto* volumeLog = volume->AddComponent<ContactLog>();
-        volumeLog->onEnter = c.act;
+        Ref<ContactLog> volumeLog = volume->AddComponent<ContactLog>();
+        int enters = 0;
+        volumeLog->onEnter = [&](ContactLog& self, Collider& other) {
+            ++enters;
+            c.act(self, other);
+        };
         // Three bodies enter at once, so the step has more events after the first.
         for (int i = 0; i < 3; ++i) {
             GameObject* o = w.CreateObject("Crate" + std::to_string(i));
@@ -231,8 +235,8 @@ TEST_F(PhysicsTest, DestroyingOrDeactivatingInsideACallbackIsSafe) {
             o->AddComponent<ContactLog>();
         }
         for (int i = 0; i < 150; ++i) w.Tick(0.02f);
-        EXPECT_GE(volumeLog->enters, 1);
-        EXPECT_EQ(volumeLog->exits, 0);
+        EXPECT_GE(enters, 1);
+        if (volumeLog) EXPECT_EQ(volumeLog->exits, 0);
     }
 }
 
