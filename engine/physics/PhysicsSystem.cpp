@@ -81,6 +81,7 @@ struct PhysicsSystem::Impl {
         GameObject* object = nullptr;
         Rigidbody* rb = nullptr;  // on this object, active
         std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btEmptyShape> empty;  // a body with no solid collider
         std::unique_ptr<btRigidBody> body;
         std::vector<std::unique_ptr<Entry>> entries;
         std::vector<Entry*> children;  // the compound's children by index
@@ -223,6 +224,7 @@ struct PhysicsSystem::Impl {
             if (e->object) dynamics.removeCollisionObject(e->object.get());
         po.body.reset();
         po.compound.reset();
+        po.empty.reset();
         po.entries.clear();
         po.children.clear();
         po.rb = nullptr;
@@ -305,6 +307,10 @@ struct PhysicsSystem::Impl {
         // good deal more per contact.
         btCollisionShape* shape = po.compound.get();
         if (po.children.size() == 1 && po.children[0]->offset == Vec3(0)) shape = po.children[0]->shape.get();
+        if (po.children.empty()) {
+            po.empty = std::make_unique<btEmptyShape>();
+            shape = po.empty.get();
+        }
         btVector3 inertia(0, 0, 0);
         if (dynamic) {
             if (!po.children.empty()) shape->calculateLocalInertia(mass, inertia);
@@ -316,6 +322,8 @@ struct PhysicsSystem::Impl {
         po.body->setUserIndex(-1);
         po.body->setWorldTransform(at);
         po.body->setInterpolationWorldTransform(at);
+        if (po.children.empty())
+            po.body->setCollisionFlags(po.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (!dynamic) {
             po.body->setCollisionFlags(po.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             po.body->setActivationState(DISABLE_DEACTIVATION);

@@ -197,6 +197,25 @@ TEST_F(PhysicsTest, TriggersNeedSomethingThatMoves) {
     EXPECT_EQ(itemLog->collisions, 1);
 }
 
+TEST_F(PhysicsTest, BodiesWithOnlyATriggerStillMoveAndSense) {
+    // A walker sensed by a door volume only through its own trigger, carried by a kinematic body.
+    auto* doorLog = Box("DoorSensor", {0, 1, 0}, {2, 2, 1}, true)->AddComponent<ContactLog>();
+    GameObject* enemy = Box("Enemy", {0, 1, -5}, {0.6f, 1.8f, 0.6f}, true);
+    Body(enemy)->isKinematic = true;
+    // And a simulated body with nothing solid on it falls through the floor.
+    Floor();
+    GameObject* ghost = Box("Ghost", {5, 3, 0}, {1, 1, 1}, true);
+    Body(ghost);
+    for (int i = 0; i <= 100; ++i) {
+        enemy->GetTransform().SetPosition({0, 1, -5 + 0.1f * static_cast<float>(i)});
+        world.Tick(0.02f);
+    }
+    EXPECT_EQ(doorLog->enters, 1);
+    EXPECT_EQ(doorLog->exits, 1);
+    EXPECT_EQ(doorLog->lastOther, "Enemy");
+    EXPECT_LT(ghost->GetTransform().Position().y, -5);
+}
+
 TEST_F(PhysicsTest, DestroyingOrDeactivatingInsideACallbackIsSafe) {
     struct Case {
         const char* name;
@@ -236,7 +255,9 @@ TEST_F(PhysicsTest, DestroyingOrDeactivatingInsideACallbackIsSafe) {
         }
         for (int i = 0; i < 150; ++i) w.Tick(0.02f);
         EXPECT_GE(enters, 1);
-        if (volumeLog) EXPECT_EQ(volumeLog->exits, 0);
+        if (volumeLog) {
+            EXPECT_EQ(volumeLog->exits, 0);
+        }
     }
 }
 
