@@ -120,8 +120,11 @@ struct BulletWorld {
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::uint64_t step = 0;
 
-    BulletWorld() {
+    // tuned: the static bounds are left alone by the step, as our layer does (it updates
+    // them itself when a static collider moves).
+    explicit BulletWorld(bool tuned = false) {
         dynamics.setGravity(btVector3(0, -9.81f, 0));
+        dynamics.setForceUpdateAllAabbs(!tuned);
         const House& h = TheHouse();
         for (const Box& b : h.solids) {
             auto shape = std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f);
@@ -129,6 +132,7 @@ struct BulletWorld {
             o->setCollisionShape(shape.get());
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.position.x, b.position.y, b.position.z)));
             o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            if (tuned) o->setActivationState(ISLAND_SLEEPING);
             dynamics.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
                                         btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             shapes.push_back(std::move(shape));
@@ -160,6 +164,10 @@ struct BulletWorld {
     }
 };
 
+struct TunedBulletWorld : BulletWorld {
+    TunedBulletWorld() : BulletWorld(true) {}
+};
+
 // Settled: the loose objects have landed (most of a house's time).
 template <class W>
 void Settled(benchmark::State& state) {
@@ -184,13 +192,17 @@ void Falling(benchmark::State& state) {
 
 void BM_HouseStep_Settled_Layer(benchmark::State& s) { Settled<OurWorld>(s); }
 void BM_HouseStep_Settled_Bullet(benchmark::State& s) { Settled<BulletWorld>(s); }
+void BM_HouseStep_Settled_BulletTuned(benchmark::State& s) { Settled<TunedBulletWorld>(s); }
 void BM_HouseStep_Falling50_Layer(benchmark::State& s) { Falling<OurWorld>(s); }
 void BM_HouseStep_Falling50_Bullet(benchmark::State& s) { Falling<BulletWorld>(s); }
+void BM_HouseStep_Falling50_BulletTuned(benchmark::State& s) { Falling<TunedBulletWorld>(s); }
 
 BENCHMARK(BM_HouseStep_Settled_Layer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HouseStep_Settled_Bullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HouseStep_Settled_BulletTuned)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HouseStep_Falling50_Layer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HouseStep_Falling50_Bullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HouseStep_Falling50_BulletTuned)->Unit(benchmark::kMicrosecond);
 
 // The whole frame of the game world with one physics step in it (walks included).
 void BM_HouseFrame_WorldTick(benchmark::State& state) {

@@ -138,6 +138,9 @@ struct PhysicsSystem::Impl {
     explicit Impl(World& w) : world(w) {
         dynamics.setGravity(btVector3(0, -9.81f, 0));
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+        // Static colliders' bounds are updated here whenever their transforms move, so the
+        // step need not redo all of them every time.
+        dynamics.setForceUpdateAllAabbs(false);
     }
 
     ~Impl() {
@@ -287,7 +290,8 @@ struct PhysicsSystem::Impl {
                 int flags = po.isStatic ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
                 if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
                 e->object->setCollisionFlags(flags);
-                if (!po.isStatic) e->object->setActivationState(DISABLE_DEACTIVATION);
+                // Static ones rest (the step skips their bounds); moving ones never do.
+                e->object->setActivationState(po.isStatic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
                 e->object->setUserPointer(&po);
                 e->object->setUserIndex(static_cast<int>(po.entries.size()));
                 dynamics.addCollisionObject(e->object.get(),
