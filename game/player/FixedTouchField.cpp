@@ -1,5 +1,6 @@
 #include "game/player/FixedTouchField.h"
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
 using engine::Input;
@@ -12,7 +13,11 @@ void FixedTouchField::OnPointerDown(const engine::PointerEventData& event) {
 
 void FixedTouchField::OnPointerUp(const engine::PointerEventData&) { Pressed = false; }
 
-void FixedTouchField::Update() {
+void FixedTouchField::Update() { UpdateTouch(); }
+
+void FixedTouchField::UpdateTouch() {
+    if (updatedFrame_ == engine::Time::FrameCount()) return;
+    updatedFrame_ = engine::Time::FrameCount();
     if (!Pressed) {
         TouchDist = {0, 0};
         return;

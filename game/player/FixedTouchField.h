@@ -1,6 +1,8 @@
 #pragma once
 // A screen area that turns a finger (or mouse) drag into a per-frame look distance.
 #include "engine/core/Component.h"
+
+#include <cstdint>
 #include "engine/scene/Reflect.h"
 #include "engine/ui/PointerHandler.h"
 
@@ -14,6 +16,9 @@ public:
     void OnPointerDown(const engine::PointerEventData& event) override;
     void OnPointerUp(const engine::PointerEventData& event) override;
     void Update() override;
+    // The per-frame step of Update, done at most once a frame: a reader that runs before
+    // the field's own Update calls it to get this frame's drag, whatever the object order.
+    void UpdateTouch();
 
     static void Reflect(engine::TypeBuilder<FixedTouchField>& t) {
         t.Field("TouchDist", &FixedTouchField::TouchDist)
@@ -21,4 +26,7 @@ public:
             .Field("PointerId", &FixedTouchField::PointerId)
             .Field("Pressed", &FixedTouchField::Pressed);
     }
+
+private:
+    std::uint64_t updatedFrame_ = ~0ull;
 };

@@ -209,14 +209,15 @@ TEST_F(PlayerTest, MouseLookTurnsFreelyAndHoldsTheTilt) {
 }
 
 TEST_F(PlayerTest, TouchFieldDragTurnsTheControllerAndStopsOnLift) {
-    GameObject* field = world.CreateObject("TouchField");
-    auto* touch = field->AddComponent<FixedTouchField>();
+    // The field comes after the player, so its own Update runs after the player's.
     GameObject* player = world.CreateObject("Player");
     player->GetTransform().SetPosition({0, 1.08f, 0});
     player->AddComponent<CharacterController>();
     auto* fps = player->AddComponent<FirstPersonController>();
     GameObject* cam = world.CreateObject("Camera", &player->GetTransform());
     fps->camera = cam;
+    GameObject* field = world.CreateObject("TouchField");
+    auto* touch = field->AddComponent<FixedTouchField>();
     player->AddComponent<MyScripts>()->TouchField = touch;
 
     Next([](InputState& s) { s.SetPointer({100, 100}); });
