@@ -216,9 +216,10 @@ TEST_F(PlayerTest, TouchFieldDragTurnsTheControllerAndStopsOnLift) {
     auto* fps = player->AddComponent<FirstPersonController>();
     GameObject* cam = world.CreateObject("Camera", &player->GetTransform());
     fps->camera = cam;
+    auto* feeder = player->AddComponent<MyScripts>();
     GameObject* field = world.CreateObject("TouchField");
     auto* touch = field->AddComponent<FixedTouchField>();
-    player->AddComponent<MyScripts>()->TouchField = touch;
+    feeder->TouchField = touch;
 
     Next([](InputState& s) { s.SetPointer({100, 100}); });
     Step();
