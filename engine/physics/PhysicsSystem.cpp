@@ -648,20 +648,23 @@ struct PhysicsSystem::Impl {
     }
 
     // Calls the hook on the enabled components of the collider's object, and of its
-    // body's object when that is another one. Hooks may destroy or deactivate anything.
+    // body's object when that is another one. Hooks may destroy or deactivate anything
+    // (even load a scene at once), so everything is reached through Refs and re-checked.
     template <class F>
-    static void Deliver(Collider& self, Collider& other, F&& call) {
-        GameObject* targets[2] = {&self.GetGameObject(), nullptr};
-        if (Rigidbody* rb = self.AttachedRigidbody(); rb && &rb->GetGameObject() != targets[0])
+    static void Deliver(const Ref<Collider>& self, const Ref<Collider>& other, F&& call) {
+        Ref<GameObject> targets[2] = {&self->GetGameObject(), nullptr};
+        if (Rigidbody* rb = self->AttachedRigidbody(); rb && &rb->GetGameObject() != targets[0].Get())
             targets[1] = &rb->GetGameObject();
-        for (GameObject* o : targets) {
-            if (!o) continue;
+        for (const Ref<GameObject>& target : targets) {
+            if (!target) continue;
             std::vector<Ref<Component>> receivers;
-            for (const auto& c : o->Components()) receivers.emplace_back(c.get());
+            for (const auto& c : target->Components()) receivers.emplace_back(c.get());
             for (auto& ref : receivers) {
-                if (!self.IsAlive() || !other.IsAlive() || !o->IsAlive() || !o->ActiveInHierarchy()) return;
+                GameObject* o = target.Get();
+                Collider* otherNow = other.Get();
+                if (!self || !otherNow || !o || !o->ActiveInHierarchy()) return;
                 Component* c = ref.Get();
-                if (c && c->Enabled()) call(*c);
+                if (c && c->Enabled()) call(*c, *otherNow);
             }
         }
     }
@@ -680,17 +683,17 @@ struct PhysicsSystem::Impl {
     void Dispatch(std::vector<Event>& events) {
         for (Event& e : events) {
             for (int side = 0; side < 2; ++side) {
-                Collider* self = (side == 0 ? e.a : e.b).Get();
-                Collider* other = (side == 0 ? e.b : e.a).Get();
+                const Ref<Collider>& self = side == 0 ? e.a : e.b;
+                const Ref<Collider>& other = side == 0 ? e.b : e.a;
                 if (!self || !other || !self->GetGameObject().ActiveInHierarchy() ||
                     !other->GetGameObject().ActiveInHierarchy())
                     break;
                 switch (e.kind) {
                 case Event::Kind::TriggerEnter:
-                    Deliver(*self, *other, [other](Component& c) { c.OnTriggerEnter(*other); });
+                    Deliver(self, other, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
                     break;
                 case Event::Kind::TriggerExit:
-                    Deliver(*self, *other, [other](Component& c) { c.OnTriggerExit(*other); });
+                    Deliver(self, other, [](Component& c, Collider& o) { c.OnTriggerExit(o); });
                     break;
                 case Event::Kind::CollisionEnter: {
                     std::vector<ContactPoint> contacts = e.contactsOnA;
@@ -699,7 +702,10 @@ struct PhysicsSystem::Impl {
                     Collision collision = MakeCollision(*other, side == 0 ? e.velocityA - e.velocityB
                                                                           : e.velocityB - e.velocityA,
                                                         std::move(contacts));
-                    Deliver(*self, *other, [&collision](Component& c) { c.OnCollisionEnter(collision); });
+                    Deliver(self, other, [&collision](Component& c, Collider& o) {
+                        // The record names the other side as it was when the event was made.
+                        if (collision.collider == &o) c.OnCollisionEnter(collision);
+                    });
                     break;
                 }
                 }

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Builtins.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,9 @@ TEST_F(PhysicsTest, DestroyingOrDeactivatingInsideACallbackIsSafe) {
         {"deactivate other", [](ContactLog&, Collider& other) { other.GetGameObject().SetActive(false); }},
         {"disable own collider", [](ContactLog& self, Collider&) { self.GetComponent<Collider>()->SetEnabled(false); }},
         {"destroy the other collider only", [](ContactLog& self, Collider& other) { self.GetWorld().Destroy(&other); }},
+        {"load another scene at once", [](ContactLog& self, Collider&) {
+             self.GetWorld().LoadSceneNow(testing_support::Fixture("scenes/RoundTrip.json"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
