@@ -83,7 +83,7 @@ struct PhysicsSystem::Impl {
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btEmptyShape> empty;  // a body with no solid collider
         std::unique_ptr<btRigidBody> body;
-        std::vector<std::unique_ptr<Entry>> entries;
+        std::vector<Entry> entries;  // reserved before filling, so children may point in
         std::vector<Entry*> children;  // the compound's children by index
         bool isStatic = true;          // nothing here or above moves it but its transform
         bool collides = true;          // false while its body's collision detection is off
@@ -224,7 +224,7 @@ struct PhysicsSystem::Impl {
     void Teardown(PhysObject& po) {
         if (po.body) dynamics.removeRigidBody(po.body.get());
         for (auto& e : po.entries)
-            if (e->object) dynamics.removeCollisionObject(e->object.get());
+            if (e.object) dynamics.removeCollisionObject(e.object.get());
         po.body.reset();
         po.compound.reset();
         po.empty.reset();
@@ -268,21 +268,20 @@ struct PhysicsSystem::Impl {
             po.angularDrag = rb->angularDrag;
             po.compound = std::make_unique<btCompoundShape>();
         }
+        po.entries.reserve(colliders.size());
         for (Collider* c : colliders) {
-            auto e = std::make_unique<Entry>();
+            Entry* e = &po.entries.emplace_back();
             e->collider = c;
             e->owner = &po;
             bool child = rb && !c->isTrigger;
             if (!BuildShape(*e, *c, scale, child)) {
-                // Kept without a shape, so that a change of its fields is noticed.
-                po.entries.push_back(std::move(e));
-                continue;
+                continue;  // kept without a shape, so that a change of its fields is noticed
             }
             if (child) {
                 btTransform local(btQuaternion::getIdentity(), Bt(e->offset));
                 e->childIndex = po.compound->getNumChildShapes();
                 po.compound->addChildShape(local, e->shape.get());
-                po.children.push_back(e.get());
+                po.children.push_back(e);
             } else {
                 e->object = std::make_unique<btCollisionObject>();
                 e->object->setCollisionShape(e->shape.get());
@@ -293,12 +292,11 @@ struct PhysicsSystem::Impl {
                 // Static ones rest (the step skips their bounds); moving ones never do.
                 e->object->setActivationState(po.isStatic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
                 e->object->setUserPointer(&po);
-                e->object->setUserIndex(static_cast<int>(po.entries.size()));
+                e->object->setUserIndex(static_cast<int>(po.entries.size() - 1));
                 dynamics.addCollisionObject(e->object.get(),
                                             po.isStatic ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter,
                                             btBroadphaseProxy::AllFilter);
             }
-            po.entries.push_back(std::move(e));
         }
         if (rb) BuildBody(po, at);
     }
@@ -381,7 +379,7 @@ struct PhysicsSystem::Impl {
         if (!dynamic_cast<Collider*>(&c) && !dynamic_cast<Rigidbody*>(&c)) return;
         if (PhysObject* po = Find(c.GetGameObject())) {
             bool holds = po->rb == &c;
-            for (auto& e : po->entries) holds = holds || e->collider == &c;
+            for (auto& e : po->entries) holds = holds || e.collider == &c;
             if (holds) Refresh(c.GetGameObject());
         }
     }
@@ -390,9 +388,9 @@ struct PhysicsSystem::Impl {
 
     void PlaceStandalone(PhysObject& po, const btTransform& at) {
         for (auto& e : po.entries)
-            if (e->object) {
-                e->object->setWorldTransform(at * btTransform(btQuaternion::getIdentity(), Bt(e->offset)));
-                dynamics.updateSingleAabb(e->object.get());
+            if (e.object) {
+                e.object->setWorldTransform(at * btTransform(btQuaternion::getIdentity(), Bt(e.offset)));
+                dynamics.updateSingleAabb(e.object.get());
             }
     }
 
@@ -400,8 +398,8 @@ struct PhysicsSystem::Impl {
         const Vec3 scale = po.object->GetTransform().LossyScale();
         for (const auto& e : po.entries) {
             // Bitwise: a sign flip of a zero rebuilds once, which does no harm.
-            const ShapeKey now = KeyOf(*e->collider, scale);
-            if (std::memcmp(now.data(), e->key.data(), sizeof(ShapeKey)) != 0) return true;
+            const ShapeKey now = KeyOf(*e.collider, scale);
+            if (std::memcmp(now.data(), e.key.data(), sizeof(ShapeKey)) != 0) return true;
         }
         if (po.rb) {
             const Rigidbody& rb = *po.rb;
@@ -519,7 +517,7 @@ struct PhysicsSystem::Impl {
         PhysObject* po = OwnerOf(o);
         if (!po) return nullptr;
         int index = o->getUserIndex();
-        if (index >= 0) return index < static_cast<int>(po->entries.size()) ? po->entries[index]->collider : nullptr;
+        if (index >= 0) return index < static_cast<int>(po->entries.size()) ? po->entries[index].collider : nullptr;
         if (po->children.empty()) return nullptr;
         if (childIndex < 0 || childIndex >= static_cast<int>(po->children.size())) childIndex = 0;
         return po->children[childIndex]->collider;
