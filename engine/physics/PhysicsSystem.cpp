@@ -14,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <unordered_map>
 
 namespace engine {
