@@ -142,6 +142,22 @@ TEST_F(PhysicsTest, BodySwitches) {
     EXPECT_NEAR(Math::Angle(crate->GetTransform().Rotation(), Quat(1, 0, 0, 0)), 0, 1e-3f);
 }
 
+TEST_F(PhysicsTest, KinematicBodyPushesAndWakesARestingBody) {
+    Floor();
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Body(crate);
+    Run(4);  // long enough to fall asleep
+    GameObject* door = Box("Door", {-2, 1, 0}, {0.2f, 2, 2});
+    Body(door)->isKinematic = true;
+    for (int i = 0; i < 75; ++i) {
+        door->GetTransform().SetPosition({-2 + 0.02f * static_cast<float>(i), 1, 0});
+        world.Tick(0.02f);
+    }
+    // The door's face reached x = -0.42; the crate (half a unit wide) was shoved ahead of it.
+    EXPECT_GT(crate->GetTransform().Position().x, -0.42f + 0.5f - 0.05f);
+    EXPECT_NEAR(door->GetTransform().Position().x, -0.52f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, CollisionDetectionOffFallsThroughAndIsNotHit) {
     Floor();
     GameObject* crate = Box("Crate", {0, 2, 0}, {1, 1, 1});
