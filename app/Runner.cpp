@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptInputSource.h"
 #include "engine/nav/NavigationSystem.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -91,6 +92,7 @@ int Run(int argc, char** argv) {
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
     // After the input, so UI presses see this frame's pointer.
     world.AddSystem(std::make_unique<engine::UiSystem>(world));
+    engine::PhysicsSystem::Of(world);
     world.AddSystem(std::make_unique<engine::NavigationSystem>(world));
     world.AddSystem(std::make_unique<engine::AnimationSystem>());
     world.AddSystem(std::make_unique<engine::AudioSystem>(engine::MakeAudioOutput(opt.headless)));

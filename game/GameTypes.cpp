@@ -12,6 +12,8 @@
 
 namespace game {
 
+void RegisterPlayerTypes();
+
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     auto& registry = engine::Registry::Get();
@@ -22,6 +24,7 @@ void RegisterGameTypes() {
     registry.Register<LifeTimerCounter>("LifeTimerCounter");
     registry.Register<Korvane::AdManager>("AdManager");
     registry.Register<Korvane::DemoCalling>("DemoCalling");
+    RegisterPlayerTypes();
 }
 
 }  // namespace game

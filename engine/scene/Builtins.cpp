@@ -9,6 +9,7 @@ namespace engine {
 
 void RegisterUiTypes();
 void RegisterAudioTypes();
+void RegisterPhysicsTypes();
 
 void RegisterEngineTypes() {
     static bool done = false;
@@ -19,6 +20,7 @@ void RegisterEngineTypes() {
     RegisterUiTypes();
     RegisterAudioTypes();
     ads::RegisterAdTypes();
+    RegisterPhysicsTypes();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/Ui.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
 
@@ -49,6 +50,13 @@ bool Deliver(GameObject& object, OnTrigger&& onTrigger, OnHandler&& onHandler) {
     return true;
 }
 }  // namespace
+
+namespace {
+PointerEventData MouseEvent() { return {PointerEventData::MousePointer, Input::MousePosition()}; }
+}  // namespace
+
+bool PointerDown(GameObject& object) { return PointerDown(object, MouseEvent()); }
+bool PointerUp(GameObject& object) { return PointerUp(object, MouseEvent()); }
 
 bool PointerDown(GameObject& object, const PointerEventData& event) {
     return Deliver(

@@ -2,28 +2,7 @@
 // Who may receive a click or a pointer press, and delivering them. The UI system's pointer
 // handling and the input scripts both come through here, so the rule lives in one place.
 #include "engine/core/GameObject.h"
-#include "engine/math/Math.h"
-
-namespace engine {
-
-// What a pointer event says: which pointer (a touch's finger id, or -1 for the mouse) and
-// where it is (pixels, origin bottom left).
-struct PointerEventData {
-    static constexpr int MousePointer = -1;
-    int pointerId = MousePointer;
-    Vec2 position{0, 0};
-};
-
-// A component that wants pointer presses on its object with their data (a touch field that
-// follows the finger that pressed it) derives from this as well as from Component.
-class PointerHandler {
-public:
-    virtual ~PointerHandler() = default;
-    virtual void OnPointerDown(const PointerEventData& event) {}
-    virtual void OnPointerUp(const PointerEventData& event) {}
-};
-
-}  // namespace engine
+#include "engine/ui/PointerHandler.h"
 
 namespace engine::Ui {
 
@@ -39,7 +18,10 @@ bool HandlesPointer(const GameObject& object);
 bool Click(GameObject& object);
 // Fire the EventTrigger's events and the PointerHandlers' hooks if the object has an
 // enabled one and receives the pointer; false when not.
-bool PointerDown(GameObject& object, const PointerEventData& event = {});
-bool PointerUp(GameObject& object, const PointerEventData& event = {});
+// Without event data the press is the mouse's, at the mouse position.
+bool PointerDown(GameObject& object);
+bool PointerUp(GameObject& object);
+bool PointerDown(GameObject& object, const PointerEventData& event);
+bool PointerUp(GameObject& object, const PointerEventData& event);
 
 }  // namespace engine::Ui

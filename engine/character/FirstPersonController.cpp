@@ -1,0 +1,63 @@
+#include "engine/character/FirstPersonController.h"
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+void FirstPersonController::Start() {
+    controller_ = GetComponent<CharacterController>();
+    look.Init(GetTransform(), camera ? &camera->GetTransform() : nullptr);
+}
+
+void FirstPersonController::Update() {
+    if (!jump_ && Input::GetButtonDown("Jump")) jump_ = true;
+}
+
+void FirstPersonController::LateUpdate() {
+    look.LookRotation(GetTransform(), camera ? &camera->GetTransform() : nullptr);
+}
+
+void FirstPersonController::FixedUpdate() {
+    CharacterController* cc = controller_ && controller_->IsAlive() ? controller_ : GetComponent<CharacterController>();
+    controller_ = cc;
+    if (!cc) return;
+    Vec2 in(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
+    if (glm::length(in) > 1) in = glm::normalize(in);
+    walking_ = !Input::GetKey(Key::LeftShift);
+    const float speed = walking_ ? walkSpeed : runSpeed;
+    const float dt = Time::DeltaTime();
+
+    Transform& t = GetTransform();
+    Vec3 desired = t.Forward() * in.y + t.Right() * in.x;
+    desired.y = 0;
+    // Along the ground below, so walking down a slope does not launch the player.
+    RaycastHit ground;
+    const Vec3 feet = t.Position() + t.Rotation() * cc->center;
+    if (Physics::Raycast(feet, -Math::Up, ground, cc->height / 2 + cc->stepOffset + cc->skinWidth,
+                         Layers::DefaultRaycastMask, QueryTriggerInteraction::Ignore) &&
+        ground.gameObject != &GetGameObject())
+        desired -= ground.normal * glm::dot(desired, ground.normal);
+    desired = Math::Normalized(desired) * glm::length(Vec2(in));
+
+    moveDir_.x = desired.x * speed;
+    moveDir_.z = desired.z * speed;
+    if (cc->IsGrounded()) {
+        moveDir_.y = -stickToGroundForce;
+        if (jump_) {
+            moveDir_.y = jumpSpeed;
+            jumping_ = true;
+        } else {
+            jumping_ = false;
+        }
+    } else {
+        moveDir_ += Physics::Gravity() * gravityMultiplier * dt;
+    }
+    jump_ = false;
+    CollisionFlags flags = cc->Move(moveDir_ * dt);
+    if ((flags & CollisionAbove) && moveDir_.y > 0) moveDir_.y = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+// A physics yard run by the game's runner, headless and in-process, checked through its
+// dump: a crate falls onto a trigger pad and lands, and a first-person player walks
+// through a gate under scripted input and jumps.
+#include "app/Runner.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Files.h"
+#include "engine/scene/Reflect.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class TriggerCounter : public Component {
+public:
+    int enters = 0;
+    int exits = 0;
+    std::string lastOther;
+    void OnTriggerEnter(Collider& other) override {
+        ++enters;
+        lastOther = other.GetGameObject().Name();
+    }
+    void OnTriggerExit(Collider&) override { ++exits; }
+    static void Reflect(TypeBuilder<TriggerCounter>& t) {
+        t.Field("enters", &TriggerCounter::enters)
+            .Field("exits", &TriggerCounter::exits)
+            .Field("lastOther", &TriggerCounter::lastOther);
+    }
+};
+
+class HeightTracker : public Component {
+public:
+    float startY = 0;
+    float highestY = 0;
+    void Start() override { startY = highestY = GetTransform().Position().y; }
+    void Update() override { highestY = std::max(highestY, GetTransform().Position().y); }
+    static void Reflect(TypeBuilder<HeightTracker>& t) {
+        t.Field("startY", &HeightTracker::startY).Field("highestY", &HeightTracker::highestY);
+    }
+};
+
+const Json* FindObject(const Json& objects, const std::string& name) {
+    for (const Json& o : objects) {
+        if (o["name"] == name) return &o;
+        if (const Json* found = FindObject(o["children"], name)) return found;
+    }
+    return nullptr;
+}
+
+const Json* FindComponent(const Json& object, const std::string& type) {
+    for (const Json& c : object["components"])
+        if (c["type"] == type) return &c["fields"];
+    return nullptr;
+}
+
+TEST(PhysicsYard, CrateLandsOnThePadAndThePlayerWalksAndJumps) {
+    Registry::Get().Register<TriggerCounter>("TriggerCounter");
+    Registry::Get().Register<HeightTracker>("HeightTracker");
+    testing_support::TempDir dir;
+    const std::string dump = dir.File("dump.json");
+    const std::string script = dir.File("input.txt");
+    ASSERT_TRUE(Files::WriteAtomic(script,
+                                   "0.5 axis Vertical 1\n"
+                                   "3.5 axis Vertical clear\n"
+                                   "4.0 button down Jump\n"
+                                   "4.1 button up Jump\n"));
+    std::vector<std::string> args = {"wronghouse", "--headless", "--scene",
+                                     testing_support::Fixture("scenes/PhysicsYard.json"), "--frames", "360", "--dt",
+                                     "0.0166666667", "--data-dir", dir.Path(), "--assets",
+                                     testing_support::Fixture("assets"), "--input", script, "--dump-scene", dump};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ASSERT_EQ(app::Run(static_cast<int>(argv.size()), argv.data()), 0);
+    auto text = Files::ReadAll(dump);
+    ASSERT_TRUE(text);
+    Json scene = Json::parse(*text);
+
+    const Json* pad = FindObject(scene["objects"], "LandingPad");
+    ASSERT_NE(pad, nullptr);
+    const Json* padCount = FindComponent(*pad, "TriggerCounter");
+    ASSERT_NE(padCount, nullptr);
+    EXPECT_EQ((*padCount)["enters"], 1);
+    EXPECT_EQ((*padCount)["exits"], 0);
+    EXPECT_EQ((*padCount)["lastOther"], "Crate");
+
+    const Json* crate = FindObject(scene["objects"], "Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NEAR((*crate)["position"][1].get<float>(), 0.3f, 0.02f);  // resting on the floor
+    EXPECT_NEAR((*crate)["position"][0].get<float>(), 5.0f, 0.01f);
+    const Json* crateBody = FindComponent(*crate, "Rigidbody");
+    ASSERT_NE(crateBody, nullptr);
+    EXPECT_NEAR((*crateBody)["velocity"][1].get<float>(), 0, 0.01f);
+
+    const Json* gate = FindObject(scene["objects"], "Gate");
+    ASSERT_NE(gate, nullptr);
+    const Json* gateCount = FindComponent(*gate, "TriggerCounter");
+    EXPECT_EQ((*gateCount)["enters"], 1);
+    EXPECT_EQ((*gateCount)["exits"], 1);
+    EXPECT_EQ((*gateCount)["lastOther"], "Player");
+
+    const Json* player = FindObject(scene["objects"], "Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR((*player)["position"][2].get<float>(), -4 + 3 * 3.0f, 0.3f);  // 3 s at walking speed
+    EXPECT_NEAR((*player)["position"][1].get<float>(), 0.98f, 0.01f);         // back on the ground
+    const Json* heights = FindComponent(*player, "HeightTracker");
+    ASSERT_NE(heights, nullptr);
+    EXPECT_GT((*heights)["highestY"].get<float>(), (*heights)["startY"].get<float>() + 0.5f);
+}
+
+}  // namespace
