@@ -5,6 +5,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/frontend/Counnter.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -39,6 +40,12 @@ void LifeTimerCounter::Start() {
     lives = 5;
     if (Counnter* clock = FindCounnter()) timer = clock->checkdate();
     mint = PlayerPrefs::GetInt("mint", mint);
+    // The countdown only ever holds 0..10 minutes; a damaged value outside that would
+    // never count down to a life (or overflow), so it is brought back and written back.
+    if (mint < 0 || mint > 10) {
+        mint = std::clamp(mint, 0, 10);
+        PlayerPrefs::SetInt("mint", mint);
+    }
 }
 
 void LifeTimerCounter::Update() {

@@ -121,6 +121,20 @@ TEST_F(NotificationScheduleTest, WhatFellDueWhileClosedIsShownAtTheNextStartInOr
     EXPECT_EQ(Titles(later.Pending()), (std::vector<std::string>{"three days"}));
 }
 
+// The file may hold any number up to the int range's top (numbers wrap there); reading
+// one at the top must not step past it.
+TEST_F(NotificationScheduleTest, AFileHoldingTheHighestNumberStillGivesValidNewOnes) {
+    ASSERT_TRUE(Files::WriteAtomic(Path(), R"({"pending": [
+        {"id": 2147483647, "dueUtcTicks": 1, "title": "top", "text": "t", "smallIcon": "s", "largeIcon": "l",
+         "smallIconColor": [0, 0.6, 1, 1]}]})"));
+    NotificationSchedule s = Reopened();
+    ASSERT_EQ(Titles(s.Pending()), (std::vector<std::string>{"top"}));
+    const int id = s.Schedule(Note("new"), 1);
+    EXPECT_GE(id, 1);
+    EXPECT_NE(id, 2147483647);
+    EXPECT_EQ(s.Schedule(Note("newer"), 1), id + 1);
+}
+
 TEST_F(NotificationScheduleTest, OneThatCannotBeShownIsLoggedAndDropped) {
     NotificationSchedule s;
     s.Open(Path());

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <optional>
 
@@ -112,6 +113,12 @@ TEST_F(LifeTimerTest, RefillStepsAndClamping) {
         // No moment stored at all (about 6.4e10 s away): beyond the int range, still a
         // full refill rather than a wrapped-around count.
         {"no stored moment", 2, 6, -1, 1, 5, 0, "00:00"},
+        // Damaged minute counts are brought back to 0..10 when read: a negative one would
+        // never reach 0 again (no life would ever come from the countdown), and the
+        // lowest int would overflow at the first minute.
+        {"negative minutes", 4, -3, 65, 1, 5, 9, "09:00"},
+        {"lowest int minutes", 4, INT_MIN, 65, 1, 5, 9, "09:00"},
+        {"minutes beyond ten", 2, 40, 0, 1, 2, 10, "010:59"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -82,7 +82,8 @@ void NotificationSchedule::Open(const std::string& path) {
             Log::Warning("Notification schedule {}: skipping an entry that is not a notification", path);
             continue;
         }
-        nextId_ = std::max(nextId_, s->id + 1);
+        // The top number is followed by 1, as in Schedule.
+        if (s->id < std::numeric_limits<int>::max()) nextId_ = std::max(nextId_, s->id + 1);
         pending_.push_back(std::move(*s));
     }
     Sort();
