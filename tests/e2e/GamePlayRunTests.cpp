@@ -2,7 +2,6 @@
 // and the tutorial up; played through with tests/fixtures/input/TutorialRun.txt the
 // tutorial wins the level, the save file unlocks level 2 and the game freezes behind the
 // success dialog.
-#include "app/Runner.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/core/Time.h"
@@ -18,59 +17,23 @@
 #include "game/core/SaveData.h"
 #include "support/TempDir.h"
 
+#include "RunSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
 using namespace engine;
+using namespace e2e;
 
 namespace {
-
-int RunInProcess(std::vector<std::string> args) {
-    // A fresh process's session and record.
-    GameManager::Instance() = GameManager();
-    SaveData::Instance = SaveData();
-    args.insert(args.begin(), "wronghouse");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    return app::Run(static_cast<int>(argv.size()), argv.data());
-}
-
-int RunExecutable(const std::string& args) {
-    std::string cmd = std::string(WH_GAME_BINARY) + " " + args + " >/dev/null 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-const Json* FindObject(const Json& objects, const std::string& name) {
-    for (const Json& o : objects) {
-        if (o["name"] == name) return &o;
-        if (const Json* found = FindObject(o["children"], name)) return found;
-    }
-    return nullptr;
-}
-
-const Json& FieldsOf(const Json& object, const std::string& type) {
-    for (const Json& c : object["components"])
-        if (c["type"] == type) return c["fields"];
-    static const Json none = Json::object();
-    ADD_FAILURE() << "no " << type << " on " << object["name"];
-    return none;
-}
 
 bool Active(const Json& scene, const std::string& name) {
     const Json* o = FindObject(scene["objects"], name);
     EXPECT_NE(o, nullptr) << name;
     return o && (*o)["active"] == true;
-}
-
-Json ReadJson(const std::string& path) {
-    auto text = Files::ReadAll(path);
-    EXPECT_TRUE(text) << path;
-    return text ? Json::parse(*text) : Json::object();
 }
 
 TEST(GamePlayScene, LoadsWithoutErrorsAndDumpsBackUnchanged) {

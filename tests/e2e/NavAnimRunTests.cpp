@@ -1,7 +1,6 @@
 // A headless run of a fixture scene in which an agent walks round a wall to its goal,
 // its animator switching to walking and back, a footstep event firing on every stride;
 // checked through the scene dump.
-#include "app/Runner.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -10,11 +9,14 @@
 #include "support/SolidBox.h"
 #include "support/TempDir.h"
 
+#include "RunSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace engine;
+using namespace e2e;
 
 namespace {
 
@@ -55,27 +57,6 @@ public:
         t.Operation("FootStepFunction", &GoalSeeker::FootStepFunction);
     }
 };
-
-int RunInProcess(std::vector<std::string> args) {
-    args.insert(args.begin(), "wronghouse");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    return app::Run(static_cast<int>(argv.size()), argv.data());
-}
-
-const Json* FindObject(const Json& objects, const std::string& name) {
-    for (const Json& o : objects) {
-        if (o["name"] == name) return &o;
-        if (const Json* found = FindObject(o["children"], name)) return found;
-    }
-    return nullptr;
-}
-
-const Json* FindComponent(const Json& object, const std::string& type) {
-    for (const Json& c : object["components"])
-        if (c["type"] == type) return &c;
-    return nullptr;
-}
 
 TEST(NavAnimRun, AgentWalksRoundTheWallWithItsFootsteps) {
     Registry::Get().Register<testing_support::SolidBox>("SolidBox");

@@ -1,16 +1,18 @@
 // A physics yard run by the game's runner, headless and in-process, checked through its
 // dump: a crate falls onto a trigger pad and lands, and a first-person player walks
 // through a gate under scripted input and jumps.
-#include "app/Runner.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Files.h"
 #include "engine/scene/Reflect.h"
 #include "support/TempDir.h"
 
+#include "RunSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
+using namespace e2e;
 
 namespace {
 
@@ -42,20 +44,6 @@ public:
     }
 };
 
-const Json* FindObject(const Json& objects, const std::string& name) {
-    for (const Json& o : objects) {
-        if (o["name"] == name) return &o;
-        if (const Json* found = FindObject(o["children"], name)) return found;
-    }
-    return nullptr;
-}
-
-const Json* FindComponent(const Json& object, const std::string& type) {
-    for (const Json& c : object["components"])
-        if (c["type"] == type) return &c["fields"];
-    return nullptr;
-}
-
 TEST(PhysicsYard, CrateLandsOnThePadAndThePlayerWalksAndJumps) {
     Registry::Get().Register<TriggerCounter>("TriggerCounter");
     Registry::Get().Register<HeightTracker>("HeightTracker");
@@ -80,7 +68,7 @@ TEST(PhysicsYard, CrateLandsOnThePadAndThePlayerWalksAndJumps) {
 
     const Json* pad = FindObject(scene["objects"], "LandingPad");
     ASSERT_NE(pad, nullptr);
-    const Json* padCount = FindComponent(*pad, "TriggerCounter");
+    const Json* padCount = &FieldsOf(*pad, "TriggerCounter");
     ASSERT_NE(padCount, nullptr);
     EXPECT_EQ((*padCount)["enters"], 1);
     EXPECT_EQ((*padCount)["exits"], 0);
@@ -90,13 +78,13 @@ TEST(PhysicsYard, CrateLandsOnThePadAndThePlayerWalksAndJumps) {
     ASSERT_NE(crate, nullptr);
     EXPECT_NEAR((*crate)["position"][1].get<float>(), 0.3f, 0.02f);  // resting on the floor
     EXPECT_NEAR((*crate)["position"][0].get<float>(), 5.0f, 0.01f);
-    const Json* crateBody = FindComponent(*crate, "Rigidbody");
+    const Json* crateBody = &FieldsOf(*crate, "Rigidbody");
     ASSERT_NE(crateBody, nullptr);
     EXPECT_NEAR((*crateBody)["velocity"][1].get<float>(), 0, 0.01f);
 
     const Json* gate = FindObject(scene["objects"], "Gate");
     ASSERT_NE(gate, nullptr);
-    const Json* gateCount = FindComponent(*gate, "TriggerCounter");
+    const Json* gateCount = &FieldsOf(*gate, "TriggerCounter");
     EXPECT_EQ((*gateCount)["enters"], 1);
     EXPECT_EQ((*gateCount)["exits"], 1);
     EXPECT_EQ((*gateCount)["lastOther"], "Player");
@@ -105,7 +93,7 @@ TEST(PhysicsYard, CrateLandsOnThePadAndThePlayerWalksAndJumps) {
     ASSERT_NE(player, nullptr);
     EXPECT_NEAR((*player)["position"][2].get<float>(), -4 + 3 * 3.0f, 0.3f);  // 3 s at walking speed
     EXPECT_NEAR((*player)["position"][1].get<float>(), 0.98f, 0.01f);         // back on the ground
-    const Json* heights = FindComponent(*player, "HeightTracker");
+    const Json* heights = &FieldsOf(*player, "HeightTracker");
     ASSERT_NE(heights, nullptr);
     EXPECT_GT((*heights)["highestY"].get<float>(), (*heights)["startY"].get<float>() + 0.5f);
 }

@@ -1,6 +1,5 @@
 // End-to-end runs of the game's runner: the executable's exit codes, and a fixture
 // scene driven for 600 frames in-process and checked through its dump.
-#include "app/Runner.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Files.h"
@@ -8,13 +7,15 @@
 #include "engine/scene/Template.h"
 #include "support/TempDir.h"
 
+#include "RunSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <string>
 
 using namespace engine;
+using namespace e2e;
 
 namespace {
 
@@ -63,27 +64,6 @@ public:
         t.Operation("Ring", &Clockwork::Ring);
     }
 };
-
-int RunInProcess(std::vector<std::string> args) {
-    args.insert(args.begin(), "wronghouse");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    return app::Run(static_cast<int>(argv.size()), argv.data());
-}
-
-int RunExecutable(const std::string& args) {
-    std::string cmd = std::string(WH_GAME_BINARY) + " " + args + " >/dev/null 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-const Json* FindObject(const Json& objects, const std::string& name) {
-    for (const Json& o : objects) {
-        if (o["name"] == name) return &o;
-        if (const Json* found = FindObject(o["children"], name)) return found;
-    }
-    return nullptr;
-}
 
 TEST(Runner, FixtureSceneKeepsTimeOverSixHundredFrames) {
     Registry::Get().Register<Clockwork>("Clockwork");
