@@ -55,16 +55,11 @@ TEST(PhysicsYard, CrateLandsOnThePadAndThePlayerWalksAndJumps) {
                                    "3.5 axis Vertical clear\n"
                                    "4.0 button down Jump\n"
                                    "4.1 button up Jump\n"));
-    std::vector<std::string> args = {"wronghouse", "--headless", "--scene",
-                                     testing_support::Fixture("scenes/PhysicsYard.json"), "--frames", "360", "--dt",
-                                     "0.0166666667", "--data-dir", dir.Path(), "--assets",
-                                     testing_support::Fixture("assets"), "--input", script, "--dump-scene", dump};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    ASSERT_EQ(app::Run(static_cast<int>(argv.size()), argv.data()), 0);
-    auto text = Files::ReadAll(dump);
-    ASSERT_TRUE(text);
-    Json scene = Json::parse(*text);
+    ASSERT_EQ(RunInProcess({"--headless", "--scene", testing_support::Fixture("scenes/PhysicsYard.json"), "--frames",
+                            "360", "--dt", "0.0166666667", "--data-dir", dir.Path(), "--assets",
+                            testing_support::Fixture("assets"), "--input", script, "--dump-scene", dump}),
+              0);
+    Json scene = ReadJson(dump);
 
     const Json* pad = FindObject(scene["objects"], "LandingPad");
     ASSERT_NE(pad, nullptr);
