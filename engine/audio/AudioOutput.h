@@ -28,17 +28,23 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
     virtual void Submit(const AudioEvent& event) = 0;
+    // The game went to the background (the window lost focus) or came back: a device
+    // backend pauses and resumes the whole device here, so every voice stops where it is.
+    virtual void SetSuspended(bool suspended) {}
 };
 
 // Keeps every command in order instead of making sound.
 class RecordingAudioOutput : public AudioOutput {
 public:
     void Submit(const AudioEvent& event) override { events_.push_back(event); }
+    void SetSuspended(bool suspended) override { suspended_ = suspended; }
+    bool Suspended() const { return suspended_; }
     const std::vector<AudioEvent>& Events() const { return events_; }
     void Clear() { events_.clear(); }
 
 private:
     std::vector<AudioEvent> events_;
+    bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -26,6 +26,12 @@ void AudioSystem::Track(AudioSource& source) {
     if (std::find(sounding_.begin(), sounding_.end(), &source) == sounding_.end()) sounding_.emplace_back(&source);
 }
 
+void AudioSystem::SetSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    output_->SetSuspended(suspended);
+}
+
 void AudioSystem::EndFrame(float) {
     const double now = Time::RealTime();
     const bool paused = AudioListener::Paused();

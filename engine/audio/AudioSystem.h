@@ -20,6 +20,12 @@ public:
 
     AudioOutput& Output() { return *output_; }
 
+    // The whole game is suspended (window in the background) or resumes. Unlike the
+    // listener's pause this is not the game's own state: the main loop calls it when focus
+    // goes and comes back, and it goes straight to the output device.
+    void SetSuspended(bool suspended);
+    bool Suspended() const { return suspended_; }
+
     void EndFrame(float unscaledDt) override;
 
 private:
@@ -28,6 +34,7 @@ private:
 
     std::unique_ptr<AudioOutput> output_;
     std::vector<Ref<AudioSource>> sounding_;
+    bool suspended_ = false;
 };
 
 }  // namespace engine

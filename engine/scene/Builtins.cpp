@@ -1,6 +1,7 @@
 #include "engine/scene/Builtins.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/Reflect.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ void RegisterEngineTypes() {
     Registry::Get().Register<Animator>("Animator");
     RegisterUiTypes();
     RegisterAudioTypes();
+    RegisterRenderTypes();
 }
 
 }  // namespace engine
