@@ -98,6 +98,10 @@ struct DrawItem {
     GpuMesh* mesh;
     Mat4 model;
     Vec3 scale;
+    Vec3 centre{0};  // of the world bounds
+    float radius = 0;
+    int lights[8] = {};  // indices into the frame's lights that reach this object
+    int lightCount = 0;
 };
 
 Vec3 Linear(const Color& c) { return {Math::GammaToLinearSpace(c.r), Math::GammaToLinearSpace(c.g), Math::GammaToLinearSpace(c.b)}; }
@@ -293,7 +297,15 @@ void Renderer::RenderFrame(World& world, Window& window) {
         if (!r->Enabled()) continue;
         GpuMesh* g = m.Upload(r->GetMesh());
         if (!g) continue;
-        f.items.push_back({r, g, r->GetTransform().LocalToWorldMatrix(), r->GetTransform().LossyScale()});
+        DrawItem d{r, g, r->GetTransform().LocalToWorldMatrix(), r->GetTransform().LossyScale()};
+        const Mesh& mesh = *g->mesh;
+        const Vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+        d.centre = Vec3(d.model * Vec4(localCentre, 1));
+        // A sphere round the bounds, stretched by the largest axis scale.
+        const glm::mat3 lin(d.model);
+        const float stretch = std::max({glm::length(lin[0]), glm::length(lin[1]), glm::length(lin[2])});
+        d.radius = std::max(d.radius, glm::length((mesh.boundsMax - mesh.boundsMin) * 0.5f) * stretch);
+        f.items.push_back(d);
     }
 
     // Lights: the shadowed spot first, then the nearest to the viewer.
@@ -324,6 +336,16 @@ void Renderer::RenderFrame(World& world, Window& window) {
         const float outer = std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f;
         const float inner = std::clamp(l->innerSpotAngle * 0.5f, 0.f, outer - 0.5f);
         f.spot[i] = Vec3(std::cos(outer * Math::Deg2Rad), std::cos(inner * Math::Deg2Rad), l == shadowLight ? 1.f : 0.f);
+    }
+
+    // Each object is lit only by the lights whose range reaches it: a software rasteriser
+    // pays per light per pixel.
+    for (DrawItem& d : f.items) {
+        for (int i = 0; i < f.lightCount && d.lightCount < MaxLights; ++i) {
+            const bool reaches = f.posType[i].w < 0.5f ||
+                                 Math::Distance(Vec3(f.posType[i]), d.centre) < f.dirRange[i].w + d.radius;
+            if (reaches) d.lights[d.lightCount++] = i;
+        }
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -376,11 +398,6 @@ void Renderer::RenderFrame(World& world, Window& window) {
         }
         Program& p = m.lit;
         glUseProgram(p.id);
-        glUniform1i(p["uLightCount"], f.lightCount);
-        glUniform4fv(p["uLightPosType"], MaxLights, glm::value_ptr(f.posType[0]));
-        glUniform4fv(p["uLightDirRange"], MaxLights, glm::value_ptr(f.dirRange[0]));
-        glUniform3fv(p["uLightColor"], MaxLights, glm::value_ptr(f.color[0]));
-        glUniform3fv(p["uLightSpot"], MaxLights, glm::value_ptr(f.spot[0]));
         glUniform1i(p["uShadowOn"], f.shadowOn ? 1 : 0);
         glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
         glUniform2f(p["uShadowTexel"], 1.f / std::max(m.shadowSize, 1), 1.f / std::max(m.shadowSize, 1));
@@ -407,9 +424,40 @@ void Renderer::RenderFrame(World& world, Window& window) {
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
             const Mat4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
+
+            // Depth first, so that the expensive shading runs once per pixel.
+            glUseProgram(m.depth.id);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glUniformMatrix4fv(m.depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+            for (const DrawItem& d : f.items) {
+                glUniformMatrix4fv(m.depth["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
+                glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
+                glBindVertexArray(d.mesh->vao);
+                glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+                ++stats_.drawCalls;
+            }
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_FALSE);
+            glUseProgram(p.id);
+
             glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(cam->GetTransform().Position()));
             for (const DrawItem& d : f.items) {
+                Vec4 posType[MaxLights], dirRange[MaxLights];
+                Vec3 color[MaxLights], spot[MaxLights];
+                for (int k = 0; k < d.lightCount; ++k) {
+                    posType[k] = f.posType[d.lights[k]];
+                    dirRange[k] = f.dirRange[d.lights[k]];
+                    color[k] = f.color[d.lights[k]];
+                    spot[k] = f.spot[d.lights[k]];
+                }
+                glUniform1i(p["uLightCount"], d.lightCount);
+                if (d.lightCount > 0) {
+                    glUniform4fv(p["uLightPosType"], d.lightCount, glm::value_ptr(posType[0]));
+                    glUniform4fv(p["uLightDirRange"], d.lightCount, glm::value_ptr(dirRange[0]));
+                    glUniform3fv(p["uLightColor"], d.lightCount, glm::value_ptr(color[0]));
+                    glUniform3fv(p["uLightSpot"], d.lightCount, glm::value_ptr(spot[0]));
+                }
                 const Material& mat = d.renderer->material;
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
                 glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
@@ -430,6 +478,7 @@ void Renderer::RenderFrame(World& world, Window& window) {
                 ++stats_.drawCalls;
             }
             glFrontFace(GL_CW);
+            glDepthMask(GL_TRUE);
         }
         glBindVertexArray(0);
     };

@@ -19,6 +19,7 @@ out vec3 vPatternPos;   // object space, scaled: patterns keep their size on str
 out vec3 vPatternNormal;
 out vec2 vUv;
 out vec4 vShadowPos;
+invariant gl_Position;  // the depth pre-pass must give the very same depths
 
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -72,8 +73,18 @@ uniform float uGrain;
 uniform float uTime;
 uniform vec4 uViewport;      // x, y, width, height in pixels
 
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float Hash1(float n) { return fract(sin(n * 12.9898) * 43758.5453); }
+// Hashes without sin(): a software rasteriser pays dearly for transcendental functions.
+float Hash(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+float Hash1(float n) {
+    n = fract(n * 0.1031);
+    n *= n + 33.33;
+    n *= n + n;
+    return fract(n);
+}
 
 float Noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
@@ -83,7 +94,7 @@ float Noise(vec2 p) {
 
 float Fbm(vec2 p) {
     float v = 0.0, a = 0.5;
-    for (int i = 0; i < 4; ++i) { v += a * Noise(p); p *= 2.03; a *= 0.5; }
+    for (int i = 0; i < 3; ++i) { v += a * Noise(p); p *= 2.03; a *= 0.5; }
     return v;
 }
 
@@ -142,7 +153,8 @@ vec3 Albedo() {
     if (uPattern == 5) {
         return mix(base, uPatternColor, Fbm(uv * 3.0));
     }
-    return base * pow(texture(uImage, vUv * uPatternScale).rgb, vec3(2.2));
+    vec3 texel = texture(uImage, vUv * uPatternScale).rgb;
+    return base * texel * texel;
 }
 
 float ShadowFactor() {
@@ -183,7 +195,8 @@ void main() {
             float len = length(d);
             l = d / max(len, 1e-4);
             float range = uLightDirRange[i].w;
-            float fade = clamp(1.0 - pow(len / range, 4.0), 0.0, 1.0);
+            float r2 = len * len / (range * range);
+            float fade = clamp(1.0 - r2 * r2, 0.0, 1.0);
             att = fade * fade / (len * len + 1.0);
             if (type == 2) {
                 float cd = dot(-l, uLightDirRange[i].xyz);
@@ -196,10 +209,12 @@ void main() {
         vec3 c = uLightColor[i] * att;
         light += c * ndl;
         vec3 h = normalize(l + v);
-        spec += c * pow(max(dot(n, h), 0.0), shininess) * uSmoothness * ndl;
+        // Schlick's rational stand-in for pow(): the software rasteriser has no cheap pow.
+        float nh = max(dot(n, h), 0.0);
+        spec += c * (nh / (shininess - shininess * nh + nh)) * uSmoothness * ndl;
     }
     vec3 hdr = (albedo * light + spec * 0.5 + uEmission) * uExposure;
-    vec3 col = pow(Tonemap(hdr), vec3(1.0 / 2.2));
+    vec3 col = sqrt(Tonemap(hdr));  // gamma 2.0: close to sRGB, and cheap
 
     float fog = 1.0 - exp(-(uFogDensity * dist) * (uFogDensity * dist));
     col = mix(col, uFogColor, clamp(fog, 0.0, 1.0));
@@ -215,7 +230,11 @@ const char* const DepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPosition, 1.0); }
+invariant gl_Position;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * world;
+}
 )";
 
 const char* const DepthFragment = R"(#version 330 core

@@ -10,7 +10,10 @@ void DrawUiStandIn(World& world, glm::vec2 screenSizePixels) {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("##standin", nullptr, flags))
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    const bool shown = ImGui::Begin("##standin", nullptr, flags);
+    ImGui::PopStyleVar();
+    if (shown)
         ImGui::TextColored(ImVec4(0.6f, 0.55f, 0.5f, 0.6f), "%s  %.1f ms", world.SceneName().c_str(),
                            1000.0f / std::max(ImGui::GetIO().Framerate, 1.0f));
     ImGui::End();
