@@ -1,0 +1,207 @@
+// Needs a display: run under `xvfb-run -a` (the CTest entry does). Draws the sandbox room
+// and checks the pictures it captures.
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Window.h"
+#include "game/GameTypes.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    static Picture Load(const std::string& path) {
+        Picture p;
+        int n = 0;
+        unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 3);
+        if (data) {
+            p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    // Mean brightness 0..1 of a rectangle given in fractions of the picture.
+    double Brightness(double x0, double y0, double x1, double y1) const {
+        double sum = 0;
+        int count = 0;
+        for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+            for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x, ++count) {
+                const unsigned char* p = At(x, y);
+                sum += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
+            }
+        return count ? sum / count : 0;
+    }
+};
+
+class Display : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::Log::SetConsole(false);
+        game::RegisterGameTypes();
+    }
+    void SetUp() override {
+        engine::Application::SetHeadless(false);
+        engine::WindowOptions options;
+        options.width = 320;
+        options.height = 180;
+        options.vsync = false;
+        std::string error;
+        ASSERT_TRUE(window.Open(options, &error)) << error << " (is there a display? run under xvfb-run -a)";
+        ASSERT_TRUE(renderer.Init(&error)) << error;
+        engine::ScreenCapture::TakeRequests();
+    }
+    void TearDown() override { engine::ScreenCapture::TakeRequests(); }
+
+    void Frames(engine::World& world, int n) {
+        for (int i = 0; i < n; ++i) {
+            window.PumpEvents(nullptr);
+            world.Tick(1 / 60.f);
+            renderer.RenderFrame(world, window);
+            window.Swap();
+        }
+    }
+    Picture Capture(engine::World& world, int superSize) {
+        const std::string path = dir.File("capture.png");
+        std::remove(path.c_str());
+        engine::ScreenCapture::CaptureScreenshot(path, superSize);
+        Frames(world, 1);
+        return Picture::Load(path);
+    }
+
+    testing_support::TempDir dir;
+    engine::Window window;
+    engine::Renderer renderer;
+};
+
+TEST_F(Display, SandboxRoomIsLitFoggedAndNotBlank) {
+    engine::World world;
+    ASSERT_TRUE(world.LoadSceneNow("Sandbox"));
+    Frames(world, 3);
+    const Picture p = Capture(world, 2);
+    ASSERT_EQ(p.width, window.DrawableWidth() * 2) << "supersampled capture";
+    ASSERT_EQ(p.height, window.DrawableHeight() * 2);
+
+    std::set<int> colours;
+    int notFog = 0;
+    const int fog[3] = {5, 6, 7};  // the scene's fog and clear colour
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const unsigned char* c = p.At(x, y);
+            colours.insert(c[0] << 16 | c[1] << 8 | c[2]);
+            if (std::abs(c[0] - fog[0]) + std::abs(c[1] - fog[1]) + std::abs(c[2] - fog[2]) > 12) ++notFog;
+        }
+    EXPECT_GT(colours.size(), 500u) << "a room has many shades, a blank frame few";
+    EXPECT_GT(notFog, p.width * p.height / 3) << "most of the frame shows the room, not fog";
+
+    const double whole = p.Brightness(0, 0, 1, 1);
+    EXPECT_GT(whole, 0.03) << "dark, but not black";
+    EXPECT_LT(whole, 0.45) << "a dim house, not a lit showroom";
+    // The torch and the lamp light the middle; the corners fall into darkness and vignette.
+    const double middle = p.Brightness(0.35, 0.35, 0.65, 0.75);
+    const double corners = (p.Brightness(0, 0, 0.1, 0.1) + p.Brightness(0.9, 0, 1, 0.1)) / 2;
+    EXPECT_GT(middle, corners * 2) << "middle " << middle << ", corners " << corners;
+}
+
+TEST_F(Display, TorchLightsWhatItPointsAt) {
+    engine::World world;
+    ASSERT_TRUE(world.LoadSceneNow("Sandbox"));
+    Frames(world, 2);
+    const double lit = Capture(world, 1).Brightness(0.3, 0.3, 0.7, 0.7);
+    world.Find("Torch")->SetActive(false);
+    const double dark = Capture(world, 1).Brightness(0.3, 0.3, 0.7, 0.7);
+    EXPECT_GT(lit, dark * 1.3) << "with torch " << lit << ", without " << dark;
+}
+
+TEST_F(Display, CamerasDrawInDepthOrderAndDisabledOnesAreSkipped) {
+    engine::World world;
+    auto camera = [&](const char* name, float depth, engine::Color clear) {
+        auto* c = world.CreateObject(name)->AddComponent<engine::Camera>();
+        c->depth = depth;
+        c->backgroundColor = clear;
+        return c;
+    };
+    // Created out of order: the highest depth draws last and so covers the others.
+    camera("Front", 5, {0, 0, 1, 1});
+    camera("Back", -1, {1, 0, 0, 1});
+    auto* off = camera("Off", 9, {0, 1, 0, 1});
+    off->SetEnabled(false);
+    Frames(world, 1);
+    Picture p = Capture(world, 1);
+    ASSERT_FALSE(p.rgb.empty());
+    const unsigned char* c = p.At(p.width / 2, p.height / 2);
+    EXPECT_EQ(c[2], 255);
+    EXPECT_EQ(c[0], 0);
+    EXPECT_EQ(c[1], 0);
+
+    off->SetEnabled(true);
+    p = Capture(world, 1);
+    c = p.At(p.width / 2, p.height / 2);
+    EXPECT_EQ(c[1], 255) << "enabled again, it draws last";
+}
+
+TEST_F(Display, LosingFocusLetsGoOfEverythingHeld) {
+    engine::World world;
+    auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
+    auto source = std::make_unique<engine::SdlInputSource>();
+    engine::SdlInputSource* sdl = source.get();
+    input->SetSource(std::move(source));
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_W;
+    SDL_PushEvent(&key);
+    window.PumpEvents(sdl);
+    world.Tick(1 / 60.f);
+    ASSERT_TRUE(input->State().GetKey(engine::Key::W));
+    EXPECT_TRUE(window.Active());
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    window.PumpEvents(sdl);
+    EXPECT_FALSE(window.Active()) << "the main loop suspends the game while this is false";
+    EXPECT_FALSE(engine::Cursor::Locked());
+    world.Tick(1 / 60.f);
+    EXPECT_FALSE(input->State().GetKey(engine::Key::W)) << "the key-up happened elsewhere; it must not stick";
+    EXPECT_TRUE(input->State().GetKeyUp(engine::Key::W));
+
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    window.PumpEvents(sdl);
+    EXPECT_TRUE(window.Active());
+}
+
+// The executable's own capture option, as the checks of later scenes use it.
+TEST_F(Display, CommandLineScreenshotWritesThePicture) {
+    const std::string shot = dir.File("cli.png");
+    const std::string command = std::string(WH_GAME_BINARY) + " --scene Sandbox --frames 3 --size 256x144" +
+                                " --no-vsync --fps-cap 0 --data-dir " + dir.Path() + " --screenshot " + shot +
+                                " --screenshot-scale 2 > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Picture p = Picture::Load(shot);
+    EXPECT_EQ(p.width, 512);
+    EXPECT_EQ(p.height, 288);
+}
+
+}  // namespace
