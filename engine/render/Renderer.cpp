@@ -79,6 +79,7 @@ GLuint Link(const char* vs, const char* fs, std::string& log) {
 
 struct Program {
     GLuint id = 0;
+    std::uint64_t pass = 0;  // the camera pass whose shared uniforms it holds
     std::unordered_map<std::string, GLint> locations;
     GLint operator[](const char* name) {
         auto it = locations.find(name);
@@ -116,7 +117,11 @@ Mat4 LightView(const Transform& t) {
 }  // namespace
 
 struct Renderer::Impl {
-    Program lit, depth;
+    // Lit programs by light count, whether light 0 casts the shadow, and pattern; made
+    // when first needed.
+    std::map<int, Program> lit;
+    Program depth;
+    std::uint64_t pass = 0;
     std::map<const Mesh*, GpuMesh> meshes;
     std::map<std::string, GLuint> images;
     GLuint whiteTexture = 0;
@@ -136,7 +141,8 @@ struct Renderer::Impl {
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         ReleaseCapture();
-        if (lit.id) glDeleteProgram(lit.id);
+        for (auto& [key, p] : lit)
+            if (p.id) glDeleteProgram(p.id);
         if (depth.id) glDeleteProgram(depth.id);
     }
 
@@ -146,6 +152,24 @@ struct Renderer::Impl {
         if (captureDepth) glDeleteRenderbuffers(1, &captureDepth);
         captureFbo = captureColor = captureDepth = 0;
         captureW = captureH = 0;
+    }
+
+    // nullptr (logged once) when the program does not build.
+    Program* Lit(int lights, bool shadowed, SurfacePattern pattern) {
+        const int key = (lights * 2 + (shadowed ? 1 : 0)) * 16 + static_cast<int>(pattern);
+        auto it = lit.find(key);
+        if (it == lit.end()) {
+            const std::string fragment = "#version 330 core\n#define LIGHT_COUNT " + std::to_string(lights) +
+                                         "\n#define SHADOWED " + std::to_string(shadowed ? 1 : 0) +
+                                         "\n#define PATTERN " + std::to_string(static_cast<int>(pattern)) + "\n" +
+                                         Shaders::LitFragment;
+            std::string log;
+            Program p;
+            p.id = Link(Shaders::LitVertex, fragment.c_str(), log);
+            if (!p.id) Log::Error("Renderer: lit shader ({} lights, pattern {}): {}", lights, static_cast<int>(pattern), log);
+            it = lit.emplace(key, std::move(p)).first;
+        }
+        return it->second.id ? &it->second : nullptr;
     }
 
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -249,9 +273,9 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string* error) {
     std::string log;
-    impl_->lit.id = Link(Shaders::LitVertex, Shaders::LitFragment, log);
-    if (!impl_->lit.id) {
-        if (error) *error = "lit shader: " + log;
+    // The plainest and the commonest lit programs now, so a broken shader shows at start.
+    if (!impl_->Lit(0, false, SurfacePattern::None) || !impl_->Lit(1, true, SurfacePattern::None)) {
+        if (error) *error = "the lit shader does not build (see the log)";
         return false;
     }
     impl_->depth.id = Link(Shaders::DepthVertex, Shaders::DepthFragment, log);
@@ -396,25 +420,30 @@ void Renderer::RenderFrame(World& world, Window& window) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             return;
         }
-        Program& p = m.lit;
-        glUseProgram(p.id);
-        glUniform1i(p["uShadowOn"], f.shadowOn ? 1 : 0);
-        glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
-        glUniform2f(p["uShadowTexel"], 1.f / std::max(m.shadowSize, 1), 1.f / std::max(m.shadowSize, 1));
+        const RenderSettings& s = f.settings;
+        // What every lit program needs once per camera pass; set when a program is first
+        // used in the pass.
+        auto useLit = [&](Program& p, const Mat4& viewProj, const Vec3& eye) {
+            glUseProgram(p.id);
+            if (p.pass == m.pass) return;
+            p.pass = m.pass;
+            glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+            glUniform1i(p["uShadowMap"], 1);
+            glUniform1i(p["uImage"], 0);
+            glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Linear(s.ambientSky) * s.ambientIntensity));
+            glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Linear(s.ambientGround) * s.ambientIntensity));
+            glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Gamma(s.fogColor)));
+            glUniform1f(p["uFogDensity"], std::max(s.fogDensity, 0.f));
+            glUniform1f(p["uExposure"], std::max(s.exposure, 0.f));
+            glUniform1f(p["uVignette"], std::clamp(s.vignette, 0.f, 1.f));
+            glUniform1f(p["uGrain"], std::max(s.grain, 0.f));
+            glUniform1f(p["uTime"], static_cast<float>(Time::RealTime()));
+            glUniform4f(p["uViewport"], 0, 0, static_cast<float>(w), static_cast<float>(h));
+            glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(eye));
+        };
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, m.shadowTex);
-        glUniform1i(p["uShadowMap"], 1);
-        glUniform1i(p["uImage"], 0);
-        const RenderSettings& s = f.settings;
-        glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Linear(s.ambientSky) * s.ambientIntensity));
-        glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Linear(s.ambientGround) * s.ambientIntensity));
-        glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Gamma(s.fogColor)));
-        glUniform1f(p["uFogDensity"], std::max(s.fogDensity, 0.f));
-        glUniform1f(p["uExposure"], std::max(s.exposure, 0.f));
-        glUniform1f(p["uVignette"], std::clamp(s.vignette, 0.f, 1.f));
-        glUniform1f(p["uGrain"], std::max(s.grain, 0.f));
-        glUniform1f(p["uTime"], static_cast<float>(Time::RealTime()));
-        glUniform4f(p["uViewport"], 0, 0, static_cast<float>(w), static_cast<float>(h));
         const float aspect = static_cast<float>(w) / static_cast<float>(std::max(h, 1));
         for (Camera* cam : f.cameras) {
             if (cam->clearFlags == CameraClearFlags::SolidColor) {
@@ -438,11 +467,15 @@ void Renderer::RenderFrame(World& world, Window& window) {
             }
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glDepthMask(GL_FALSE);
-            glUseProgram(p.id);
 
-            glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(cam->GetTransform().Position()));
+            ++m.pass;
+            const Vec3 eye = cam->GetTransform().Position();
             for (const DrawItem& d : f.items) {
+                const bool shadowed = f.shadowOn && d.lightCount > 0 && d.lights[0] == 0;
+                Program* lit = m.Lit(d.lightCount, shadowed, d.renderer->material.pattern);
+                if (!lit) continue;
+                Program& p = *lit;
+                useLit(p, viewProj, eye);
                 Vec4 posType[MaxLights], dirRange[MaxLights];
                 Vec3 color[MaxLights], spot[MaxLights];
                 for (int k = 0; k < d.lightCount; ++k) {
@@ -451,7 +484,6 @@ void Renderer::RenderFrame(World& world, Window& window) {
                     color[k] = f.color[d.lights[k]];
                     spot[k] = f.spot[d.lights[k]];
                 }
-                glUniform1i(p["uLightCount"], d.lightCount);
                 if (d.lightCount > 0) {
                     glUniform4fv(p["uLightPosType"], d.lightCount, glm::value_ptr(posType[0]));
                     glUniform4fv(p["uLightDirRange"], d.lightCount, glm::value_ptr(dirRange[0]));
@@ -466,7 +498,6 @@ void Renderer::RenderFrame(World& world, Window& window) {
                 glUniform3fv(p["uColor"], 1, glm::value_ptr(Linear(mat.color)));
                 glUniform3fv(p["uPatternColor"], 1, glm::value_ptr(Linear(mat.patternColor)));
                 glUniform3fv(p["uEmission"], 1, glm::value_ptr(Linear(mat.emission) * mat.emissionIntensity));
-                glUniform1i(p["uPattern"], static_cast<int>(mat.pattern));
                 glUniform1f(p["uPatternScale"], mat.patternScale);
                 glUniform1f(p["uSmoothness"], std::clamp(mat.smoothness, 0.f, 1.f));
                 glActiveTexture(GL_TEXTURE0);

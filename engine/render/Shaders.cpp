@@ -33,7 +33,11 @@ void main() {
 }
 )";
 
-const char* const LitFragment = R"(#version 330 core
+// Compiled once per light count, shadow case and pattern: LIGHT_COUNT, SHADOWED and
+// PATTERN (0 none, 1 wood, 2 planks, 3 wallpaper, 4 tiles, 5 noise, 6 image) are defined
+// in front of it. A software rasteriser runs a loop with a uniform bound many times slower
+// than an unrolled one, and flattens branches, so every pattern would be paid for.
+const char* const LitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec3 vPatternPos;
@@ -43,21 +47,18 @@ in vec4 vShadowPos;
 
 out vec4 fragColor;
 
-const int MaxLights = 8;
-uniform int uLightCount;
+const int MaxLights = LIGHT_COUNT > 0 ? LIGHT_COUNT : 1;
 uniform vec4 uLightPosType[MaxLights];   // xyz position, w: 0 directional, 1 point, 2 spot
 uniform vec4 uLightDirRange[MaxLights];  // xyz direction the light shines along, w range
 uniform vec3 uLightColor[MaxLights];     // linear colour times intensity
-uniform vec3 uLightSpot[MaxLights];      // cos outer, cos inner, casts the shadow (1)
+uniform vec3 uLightSpot[MaxLights];      // cos outer, cos inner
+// With SHADOWED 1, light 0 is the spot light of the shadow map.
 
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowOn;
-uniform vec2 uShadowTexel;
 
 uniform vec3 uColor;         // linear
 uniform vec3 uPatternColor;  // linear
 uniform vec3 uEmission;      // linear, times intensity
-uniform int uPattern;        // 0 none, 1 wood, 2 planks, 3 wallpaper, 4 tiles, 5 noise, 6 image
 uniform float uPatternScale;
 uniform float uSmoothness;
 uniform sampler2D uImage;
@@ -94,7 +95,7 @@ float Noise(vec2 p) {
 
 float Fbm(vec2 p) {
     float v = 0.0, a = 0.5;
-    for (int i = 0; i < 3; ++i) { v += a * Noise(p); p *= 2.03; a *= 0.5; }
+    for (int i = 0; i < 2; ++i) { v += a * Noise(p); p *= 2.03; a *= 0.5; }
     return v;
 }
 
@@ -110,19 +111,19 @@ vec2 PatternUv() {
 
 float WoodGrain(vec2 uv) {
     // Long fibres along u, bent by noise, with darker growth lines.
-    float bend = Fbm(vec2(uv.x * 0.6, uv.y * 6.0)) * 1.5;
+    float bend = Noise(vec2(uv.x * 0.6, uv.y * 6.0)) * 1.5;
     float lines = fract((uv.y + bend * 0.25) * 9.0);
     return 0.55 * smoothstep(0.0, 0.8, lines) * smoothstep(1.0, 0.8, lines) + 0.45 * Noise(vec2(uv.x * 2.0, uv.y * 40.0));
 }
 
 vec3 Albedo() {
     vec3 base = uColor;
-    if (uPattern == 0) return base;
+    if (PATTERN == 0) return base;
     vec2 uv = PatternUv();
-    if (uPattern == 1) {
+    if (PATTERN == 1) {
         return mix(base, uPatternColor, WoodGrain(uv));
     }
-    if (uPattern == 2) {
+    if (PATTERN == 2) {
         // Floor boards 0.2 wide, each a different length offset and tint.
         float row = floor(uv.y / 0.2);
         float along = uv.x + Hash1(row) * 3.0;
@@ -134,23 +135,23 @@ vec3 Albedo() {
         float gap = min(smoothstep(0.0, 0.04, gv) * smoothstep(1.0, 0.96, gv), smoothstep(0.0, 0.01, gu) * smoothstep(1.0, 0.99, gu));
         return c * mix(0.25, 1.0, gap);
     }
-    if (uPattern == 3) {
+    if (PATTERN == 3) {
         // Old wallpaper: stripes, a faint repeating motif, stains lower down.
         float stripe = smoothstep(0.45, 0.5, abs(fract(uv.x * 2.5) - 0.5));
         vec2 cell = fract(uv * vec2(5.0, 5.0)) - 0.5;
         float motif = 1.0 - smoothstep(0.12, 0.16, abs(cell.x) + abs(cell.y));
         vec3 c = mix(base, uPatternColor, max(stripe * 0.8, motif * 0.6));
-        float stain = Fbm(uv * 1.7) * smoothstep(1.2, 0.0, vPatternPos.y + 1.0);
-        return c * (0.85 + 0.25 * Fbm(uv * 6.0)) * (1.0 - 0.4 * stain);
+        float stain = Noise(uv * 1.7) * smoothstep(1.2, 0.0, vPatternPos.y + 1.0);
+        return c * (0.85 + 0.25 * Noise(uv * 6.0)) * (1.0 - 0.4 * stain);
     }
-    if (uPattern == 4) {
+    if (PATTERN == 4) {
         vec2 cell = floor(uv * 4.0);
         vec2 f = fract(uv * 4.0);
         float grout = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
         vec3 tile = base * (0.85 + 0.3 * Hash(cell)) * (0.9 + 0.1 * Noise(uv * 30.0));
         return mix(uPatternColor, tile, smoothstep(0.02, 0.05, grout));
     }
-    if (uPattern == 5) {
+    if (PATTERN == 5) {
         return mix(base, uPatternColor, Fbm(uv * 3.0));
     }
     vec3 texel = texture(uImage, vUv * uPatternScale).rgb;
@@ -160,12 +161,8 @@ vec3 Albedo() {
 float ShadowFactor() {
     vec3 p = vShadowPos.xyz / vShadowPos.w;
     if (vShadowPos.w <= 0.0 || p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float s = 0.0;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
-    return s * 0.25;
+    // One filtered lookup: the linear filter compares four texels and blends them.
+    return texture(uShadowMap, p);
 }
 
 vec3 Tonemap(vec3 x) {
@@ -184,7 +181,7 @@ void main() {
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
     float shininess = mix(8.0, 96.0, uSmoothness);
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < 2; ++i) {
         vec3 l;
         float att = 1.0;
         int type = int(uLightPosType[i].w + 0.5);
@@ -201,7 +198,7 @@ void main() {
             if (type == 2) {
                 float cd = dot(-l, uLightDirRange[i].xyz);
                 att *= smoothstep(uLightSpot[i].x, uLightSpot[i].y, cd);
-                if (uLightSpot[i].z > 0.5 && uShadowOn == 1 && att > 0.0) att *= ShadowFactor();
+                if (SHADOWED == 1 && i == 0 && att > 0.0) att *= ShadowFactor();
             }
         }
         float ndl = max(dot(n, l), 0.0);
