@@ -37,14 +37,19 @@ public:
 class RecordingAudioOutput : public AudioOutput {
 public:
     void Submit(const AudioEvent& event) override { events_.push_back(event); }
-    void SetSuspended(bool suspended) override { suspended_ = suspended; }
+    void SetSuspended(bool suspended) override {
+        suspended_ = suspended;
+        ++suspendChanges_;
+    }
     bool Suspended() const { return suspended_; }
+    int SuspendChanges() const { return suspendChanges_; }
     const std::vector<AudioEvent>& Events() const { return events_; }
     void Clear() { events_.clear(); }
 
 private:
     std::vector<AudioEvent> events_;
     bool suspended_ = false;
+    int suspendChanges_ = 0;
 };
 
 }  // namespace engine

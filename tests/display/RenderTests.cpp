@@ -1,6 +1,9 @@
 // Needs a display: run under `xvfb-run -a` (the CTest entry does). Draws the sandbox room
 // and checks the pictures it captures.
+#include "app/WindowLoop.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Cursor.h"
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -190,6 +194,62 @@ TEST_F(Display, LosingFocusLetsGoOfEverythingHeld) {
     SDL_PushEvent(&focus);
     window.PumpEvents(sdl);
     EXPECT_TRUE(window.Active());
+}
+
+// Sends the window to the background on its third frame and notes what the game saw.
+class FocusProbe : public engine::Component {
+public:
+    int frames = 0;
+    int framesWhileSuspended = 0;
+    float longestFrame = 0;
+    std::thread comeBack;
+    void Update() override {
+        ++frames;
+        if (engine::AudioSystem::Active()->Suspended()) ++framesWhileSuspended;
+        if (frames > 1) longestFrame = std::max(longestFrame, engine::Time::UnscaledDeltaTime());
+        if (frames == 3) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&e);
+            // Someone clicks the window again half a second later.
+            comeBack = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                SDL_Event back{};
+                back.type = SDL_WINDOWEVENT;
+                back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+                SDL_PushEvent(&back);
+            });
+        }
+    }
+};
+
+TEST(WindowLoop, BackgroundSuspendsFramesTimeAndSoundUntilFocusReturns) {
+    engine::Log::SetConsole(false);
+    game::RegisterGameTypes();
+    engine::World world;
+    world.AddSystem(std::make_unique<engine::InputSystem>());
+    auto output = std::make_unique<engine::RecordingAudioOutput>();
+    engine::RecordingAudioOutput* sound = output.get();
+    world.AddSystem(std::make_unique<engine::AudioSystem>(std::move(output)));
+    auto* probe = world.CreateObject("Probe")->AddComponent<FocusProbe>();
+    app::WindowRunOptions options;
+    options.width = 160;
+    options.height = 90;
+    options.vsync = false;
+    options.frames = 8;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(app::RunWindowed(world, options), 0);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (probe->comeBack.joinable()) probe->comeBack.join();
+
+    EXPECT_EQ(probe->frames, 8) << "the frames after focus came back still run";
+    EXPECT_GE(elapsed, 0.5) << "the loop waited for focus";
+    EXPECT_EQ(probe->framesWhileSuspended, 0);
+    EXPECT_EQ(sound->SuspendChanges(), 2) << "sound paused once and resumed once";
+    EXPECT_FALSE(sound->Suspended());
+    EXPECT_LT(probe->longestFrame, 0.3f) << "the time away is not one long frame";
+    EXPECT_LT(engine::Time::GameTime(), 0.3) << "game time stood still while away";
 }
 
 // The executable's own capture option, as the checks of later scenes use it.
