@@ -205,8 +205,10 @@ struct Renderer::Impl {
         if (path.empty()) return whiteTexture;
         if (auto it = images.find(path); it != images.end()) return it->second;
         int w = 0, h = 0, n = 0;
+        // GL's rows run bottom-up. The flip is process-wide state of stb: put it back.
         stbi_set_flip_vertically_on_load(1);
         unsigned char* pixels = stbi_load(Assets::Path(path).c_str(), &w, &h, &n, 4);
+        stbi_set_flip_vertically_on_load(0);
         GLuint tex = whiteTexture;
         if (pixels) {
             glGenTextures(1, &tex);
@@ -553,7 +555,9 @@ void Renderer::RenderFrame(World& world, Window& window) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         // GL's rows run bottom-up, PNG's top-down.
         stbi_flip_vertically_on_write(1);
-        if (stbi_write_png(request.path.c_str(), w, h, 3, pixels.data(), w * 3))
+        const bool written = stbi_write_png(request.path.c_str(), w, h, 3, pixels.data(), w * 3) != 0;
+        stbi_flip_vertically_on_write(0);  // process-wide state of stb
+        if (written)
             Log::Info("Screen capture: {} ({}x{})", request.path, w, h);
         else
             Log::Error("Screen capture: cannot write {}", request.path);

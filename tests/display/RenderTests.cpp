@@ -11,6 +11,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
@@ -20,6 +22,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -161,6 +164,74 @@ TEST_F(Display, CamerasDrawInDepthOrderAndDisabledOnesAreSkipped) {
     p = Capture(world, 1);
     c = p.At(p.width / 2, p.height / 2);
     EXPECT_EQ(c[1], 255) << "enabled again, it draws last";
+}
+
+TEST_F(Display, CrowdedOrBrokenScenesStillDraw) {
+    engine::LogCapture log;
+    engine::World world;
+    auto* cam = world.CreateObject("Eye")->AddComponent<engine::Camera>();
+    cam->GetTransform().SetPosition({0, 1, -4});
+    // Twelve lights on one floor: the nearest eight light it.
+    auto* floor = world.CreateObject("Floor")->AddComponent<engine::MeshRenderer>();
+    floor->mesh = engine::PrimitiveType::Plane;
+    for (int i = 0; i < 12; ++i) {
+        auto* l = world.CreateObject("Lamp")->AddComponent<engine::Light>();
+        l->GetTransform().SetPosition({static_cast<float>(i % 4) - 1.5f, 0.5f, static_cast<float>(i / 4)});
+        l->intensity = 0.5f;
+    }
+    // A model that is not there and an image that is not there.
+    auto* broken = world.CreateObject("Broken")->AddComponent<engine::MeshRenderer>();
+    broken->model = "models/Missing.obj";
+    broken->material.pattern = engine::SurfacePattern::Image;
+    broken->material.image = "textures/Missing.png";
+    broken->GetTransform().SetPosition({0, 0.5f, 0});
+    // A mirrored box and a shadow casting spot light looking at all of it.
+    auto* mirrored = world.CreateObject("Mirrored")->AddComponent<engine::MeshRenderer>();
+    mirrored->GetTransform().SetLocalScale({-1, 1, 1});
+    mirrored->GetTransform().SetPosition({1.5f, 0.5f, 0});
+    auto* spot = world.CreateObject("Spot")->AddComponent<engine::Light>();
+    spot->type = engine::LightType::Spot;
+    spot->shadows = true;
+    spot->GetTransform().SetPosition({0, 3, -3});
+    spot->GetTransform().LookAt({0, 0, 0});
+
+    Frames(world, 2);
+    const Picture p = Capture(world, 8);  // more than this small window needs; still drawn
+    ASSERT_FALSE(p.rgb.empty());
+    EXPECT_EQ(p.width, window.DrawableWidth() * 8);
+    EXPECT_EQ(renderer.Stats().lights, 8);
+    EXPECT_TRUE(renderer.Stats().shadows);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "models/Missing.obj"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "textures/Missing.png"));
+    const double lit = p.Brightness(0, 0.5, 1, 1);
+    for (auto* l : world.FindObjectsOfType<engine::Light>()) l->SetEnabled(false);
+    const double unlit = Capture(world, 1).Brightness(0, 0.5, 1, 1);
+    EXPECT_GT(lit, unlit * 2) << "the floor is lit: " << lit << " against " << unlit;
+}
+
+TEST_F(Display, ImagePatternShowsTheFile) {
+    // A red picture, written the way the game writes its screenshots.
+    const std::string image = dir.File("red.png");
+    const unsigned char red[4 * 3] = {200, 20, 20, 200, 20, 20, 200, 20, 20, 200, 20, 20};
+    ASSERT_TRUE(stbi_write_png(image.c_str(), 2, 2, 3, red, 6));
+    engine::World world;
+    auto* cam = world.CreateObject("Eye")->AddComponent<engine::Camera>();
+    cam->GetTransform().SetPosition({0, 0, -1});
+    auto* wall = world.CreateObject("Wall")->AddComponent<engine::MeshRenderer>();
+    wall->mesh = engine::PrimitiveType::Quad;
+    wall->GetTransform().SetLocalScale({4, 4, 1});
+    wall->material.pattern = engine::SurfacePattern::Image;
+    wall->material.image = image;
+    wall->material.smoothness = 0;  // no highlight: the light is straight behind the eye
+    auto* sun = world.CreateObject("Sun")->AddComponent<engine::Light>();
+    sun->type = engine::LightType::Directional;
+    sun->intensity = 2;  // shining along +Z, onto the quad's front
+    Frames(world, 1);
+    const Picture p = Capture(world, 1);
+    ASSERT_FALSE(p.rgb.empty());
+    const unsigned char* c = p.At(p.width / 2, p.height / 2);
+    EXPECT_GT(c[0], 3 * c[1]) << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
+    EXPECT_GT(c[0], 60);
 }
 
 TEST_F(Display, LosingFocusLetsGoOfEverythingHeld) {
