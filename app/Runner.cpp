@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include "app/WindowLoop.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
@@ -17,6 +18,8 @@
 #include "engine/platform/ads/AdsSystem.h"
 #include "engine/platform/notifications/LocalNotifications.h"
 #include "engine/platform/notifications/NotificationSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneIO.h"
 #include "engine/ui/UiSystem.h"
@@ -44,7 +47,39 @@ struct Options {
     std::string inputFile;
     std::string dumpFile;
     std::string assets;
+    std::string size = "1280x720";
+    bool fullscreen = false;
+    bool noVsync = false;
+    double fpsCap = 240;
+    std::string screenshot;
+    int screenshotScale = 1;
 };
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+// Headless runs have no picture to save.
+void DropCaptures() {
+    for (const auto& request : engine::ScreenCapture::TakeRequests())
+        engine::Log::Warning("Screen capture needs a window; {} not written", request.path);
+}
+
+int WriteDump(engine::World& world, const std::string& file) {
+    if (file.empty()) return 0;
+    std::string error;
+    if (!engine::SceneIO::WriteFile(world, file, &error)) {
+        std::fprintf(stderr, "wronghouse: cannot write the scene dump: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -62,18 +97,28 @@ int Run(int argc, char** argv) {
     cli.add_option("--input", opt.inputFile, "Script of timed input to replay")->check(CLI::ExistingFile);
     cli.add_option("--dump-scene", opt.dumpFile, "Write the live scene to this file at the end");
     cli.add_option("--assets", opt.assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
+    auto* headless = cli.get_option("--headless");
+    cli.add_option("--size", opt.size, "Window size, WIDTHxHEIGHT (headless: the screen size reported)")
+        ->check([](const std::string& v) {
+            int w, h;
+            return ParseSize(v, w, h) ? std::string() : std::string("expected WIDTHxHEIGHT, e.g. 1280x720");
+        });
+    cli.add_flag("--fullscreen", opt.fullscreen, "Start in borderless full screen (Alt+Enter toggles)")->excludes(headless);
+    cli.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display's refresh")->excludes(headless);
+    cli.add_option("--fps-cap", opt.fpsCap, "Frames per second at most; 0 for no cap")->check(CLI::Range(0.0, 10000.0))->excludes(headless);
+    cli.add_option("--screenshot", opt.screenshot, "Save the last frame to this PNG file")->excludes(headless);
+    cli.add_option("--screenshot-scale", opt.screenshotScale, "Supersampling factor of --screenshot")
+        ->check(CLI::Range(1, 8));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
 
-    if (!opt.headless) {
-        // No window backend yet: the game runs as the headless runner does.
-        opt.headless = true;
-        engine::Log::Info("No window available in this build; running headless");
-    }
+    int width = 1280, height = 720;
+    ParseSize(opt.size, width, height);
     engine::Application::SetHeadless(opt.headless);
+    if (opt.headless) engine::Screen::Set(width, height, 60);
 
     const std::string dataDir = opt.dataDir.empty() ? engine::Application::DefaultDataPath() : opt.dataDir;
     if (!engine::Application::SetPersistentDataPath(dataDir)) {
@@ -121,24 +166,33 @@ int Run(int argc, char** argv) {
         return 1;
     }
 
+    if (!opt.headless) {
+        WindowRunOptions wo;
+        wo.width = width;
+        wo.height = height;
+        wo.fullscreen = opt.fullscreen;
+        wo.vsync = !opt.noVsync;
+        wo.fpsCap = opt.fpsCap;
+        wo.frames = opt.frames;
+        wo.seconds = opt.seconds;
+        wo.screenshot = opt.screenshot;
+        wo.screenshotScale = opt.screenshotScale;
+        const int code = RunWindowed(world, wo);
+        if (code != 0) return code;
+        return WriteDump(world, opt.dumpFile);
+    }
+
     const float dt = static_cast<float>(opt.dt);
     long long frameLimit = -1;
     if (opt.frames) frameLimit = *opt.frames;
     if (opt.seconds) frameLimit = static_cast<long long>(std::llround(*opt.seconds / opt.dt));
     for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
         world.Tick(dt);
+        DropCaptures();
         if (engine::Application::QuitRequested()) break;
     }
     world.Quit();
-
-    if (!opt.dumpFile.empty()) {
-        std::string error;
-        if (!engine::SceneIO::WriteFile(world, opt.dumpFile, &error)) {
-            std::fprintf(stderr, "wronghouse: cannot write the scene dump: %s\n", error.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return WriteDump(world, opt.dumpFile);
 }
 
 }  // namespace app

@@ -6,8 +6,10 @@
 #include "game/ads/DemoCalling.h"
 #include "game/core/GameController.h"
 #include "game/frontend/Counnter.h"
+#include "game/frontend/EasyFramerateCounter.h"
 #include "game/frontend/GameTutorial.h"
 #include "game/frontend/MyNotification.h"
+#include "game/frontend/TakeScreenshot.h"
 #include "game/player/LifeTimerCounter.h"
 
 namespace game {
@@ -25,6 +27,8 @@ void RegisterGameTypes() {
     registry.Register<Korvane::AdManager>("AdManager");
     registry.Register<Korvane::DemoCalling>("DemoCalling");
     RegisterPlayerTypes();
+    registry.Register<TakeScreenshot>("TakeScreenshot");
+    registry.Register<EasyFramerateCounter>("EasyFramerateCounter");
 }
 
 }  // namespace game

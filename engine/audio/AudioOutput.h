@@ -70,11 +70,19 @@ public:
 class RecordingAudioOutput : public AudioOutput {
 public:
     void Submit(const AudioEvent& event) override { events_.push_back(event); }
+    void Suspend(bool suspended) override {
+        suspended_ = suspended;
+        ++suspendChanges_;
+    }
     const std::vector<AudioEvent>& Events() const { return events_; }
     void Clear() { events_.clear(); }
+    bool Suspended() const { return suspended_; }
+    int SuspendChanges() const { return suspendChanges_; }
 
 private:
     std::vector<AudioEvent> events_;
+    bool suspended_ = false;
+    int suspendChanges_ = 0;
 };
 
 // Drops everything: a windowed run on a machine without a sound device.

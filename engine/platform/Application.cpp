@@ -11,6 +11,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace engine {
@@ -98,6 +99,23 @@ std::string SystemInfo::OperatingSystem() {
 }
 
 int SystemInfo::ProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+std::string SystemInfo::ProcessorType() {
+    static const std::string type = [] {
+        std::ifstream in("/proc/cpuinfo");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("model name", 0) != 0) continue;
+            const auto colon = line.find(':');
+            if (colon == std::string::npos) break;
+            auto start = line.find_first_not_of(" \t", colon + 1);
+            if (start == std::string::npos) break;
+            return line.substr(start);
+        }
+        return std::string("Unknown CPU");
+    }();
+    return type;
+}
 
 int SystemInfo::SystemMemorySizeMB() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);

@@ -34,6 +34,8 @@ public:
     static std::string DeviceModel();       // from the firmware's product name, or "Linux PC"
     static std::string OperatingSystem();   // kernel name and release, e.g. "Linux 6.1.0"
     static int ProcessorCount();
+    // The processor's model name ("AMD EPYC 7B13"), or "Unknown CPU".
+    static std::string ProcessorType();
     static int SystemMemorySizeMB();
     // A stable identifier for this machine that reveals nothing about it: a SHA-256 of
     // the machine id and the game's identifier, as hex.

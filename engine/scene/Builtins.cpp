@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/platform/ads/AdScreens.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/Reflect.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ void RegisterEngineTypes() {
     RegisterAudioTypes();
     ads::RegisterAdTypes();
     RegisterPhysicsTypes();
+    RegisterRenderTypes();
 }
 
 }  // namespace engine

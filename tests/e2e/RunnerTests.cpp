@@ -131,6 +131,13 @@ TEST(Runner, ExitCodes) {
         {"fixture scene", "--headless --frames 3 --scene " + testing_support::Fixture("assets/scenes/Second.json") + data, 0},
         {"unwritable dump", "--headless --frames 1 --scene " + testing_support::Fixture("assets/scenes/Second.json") +
                                 " --dump-scene /nonexistent/dir/dump.json" + data, 1},
+        {"screenshot without a window", "--headless --frames 1 --screenshot /tmp/x.png" + data, 2},
+        {"full screen without a window", "--headless --frames 1 --fullscreen" + data, 2},
+        {"size not WxH", "--headless --frames 1 --size 1280" + data, 2},
+        {"size too small", "--headless --frames 1 --size 10x10" + data, 2},
+        {"headless with a size", "--headless --frames 1 --size 800x600 --scene " +
+                                     testing_support::Fixture("assets/scenes/Second.json") + data, 0},
+        {"screenshot scale out of range", "--frames 1 --screenshot /tmp/x.png --screenshot-scale 9" + data, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,26 @@
+#pragma once
+// The main loop with a window: real frame times, the renderer, and suspending the game
+// while the window is in the background.
+#include "engine/core/World.h"
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct WindowRunOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    double fpsCap = 240;  // frames per second at most (0: no cap), for when vsync is unavailable
+    std::optional<long long> frames;   // end after this many frames
+    std::optional<double> seconds;     // or this many real seconds
+    std::string screenshot;            // capture the last frame to this PNG
+    int screenshotScale = 1;
+};
+
+// Returns the process exit code (0, or 1 when no window could be opened).
+int RunWindowed(engine::World& world, const WindowRunOptions& options);
+
+}  // namespace app

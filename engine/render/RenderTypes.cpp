@@ -1,0 +1,18 @@
+#include "engine/render/RenderTypes.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/FreeLook.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+void RegisterRenderTypes() {
+    Registry& r = Registry::Get();
+    r.Register<Camera>("Camera");
+    r.Register<Light>("Light");
+    r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<FreeLook>("FreeLook");
+}
+
+}  // namespace engine

@@ -1,0 +1,568 @@
+#include <epoxy/gl.h>
+
+#include "engine/render/Renderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Window.h"
+#include "engine/scene/Assets.h"
+#include "engine/ui/UiDraw.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+constexpr int MaxLights = 8;
+
+GLuint Compile(GLenum kind, const char* source, std::string& log) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[4096];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& log) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, log);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, log);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[4096];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::uint64_t pass = 0;  // the camera pass whose shared uniforms it holds
+    std::unordered_map<std::string, GLint> locations;
+    GLint operator[](const char* name) {
+        auto it = locations.find(name);
+        if (it == locations.end()) it = locations.emplace(name, glGetUniformLocation(id, name)).first;
+        return it->second;
+    }
+};
+
+struct GpuMesh {
+    std::shared_ptr<const Mesh> mesh;  // keeps the key alive
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+};
+
+struct DrawItem {
+    const MeshRenderer* renderer;
+    GpuMesh* mesh;
+    Mat4 model;
+    Vec3 scale;
+    Vec3 centre{0};  // of the world bounds
+    float radius = 0;
+    int lights[8] = {};  // indices into the frame's lights that reach this object
+    int lightCount = 0;
+};
+
+Vec3 Linear(const Color& c) { return {Math::GammaToLinearSpace(c.r), Math::GammaToLinearSpace(c.g), Math::GammaToLinearSpace(c.b)}; }
+Vec3 Gamma(const Color& c) { return {c.r, c.g, c.b}; }
+
+// The light's view as a camera's: from its position along its forward.
+Mat4 LightView(const Transform& t) {
+    const Mat4 placed = glm::translate(Mat4(1), t.Position()) * glm::mat4_cast(t.Rotation());
+    return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(placed);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    // Lit programs by light count, whether light 0 casts the shadow, and pattern; made
+    // when first needed.
+    std::map<int, Program> lit;
+    Program depth;
+    std::uint64_t pass = 0;
+    std::map<const Mesh*, GpuMesh> meshes;
+    std::map<std::string, GLuint> images;
+    GLuint whiteTexture = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    GLuint captureFbo = 0, captureColor = 0, captureDepth = 0;
+    int captureW = 0, captureH = 0;
+
+    ~Impl() {
+        for (auto& [k, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
+        }
+        for (auto& [k, t] : images) glDeleteTextures(1, &t);
+        if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        ReleaseCapture();
+        for (auto& [key, p] : lit)
+            if (p.id) glDeleteProgram(p.id);
+        if (depth.id) glDeleteProgram(depth.id);
+    }
+
+    void ReleaseCapture() {
+        if (captureFbo) glDeleteFramebuffers(1, &captureFbo);
+        if (captureColor) glDeleteRenderbuffers(1, &captureColor);
+        if (captureDepth) glDeleteRenderbuffers(1, &captureDepth);
+        captureFbo = captureColor = captureDepth = 0;
+        captureW = captureH = 0;
+    }
+
+    // nullptr (logged once) when the program does not build.
+    Program* Lit(int lights, bool shadowed, SurfacePattern pattern) {
+        const int key = (lights * 2 + (shadowed ? 1 : 0)) * 16 + static_cast<int>(pattern);
+        auto it = lit.find(key);
+        if (it == lit.end()) {
+            const std::string fragment = "#version 330 core\n#define LIGHT_COUNT " + std::to_string(lights) +
+                                         "\n#define SHADOWED " + std::to_string(shadowed ? 1 : 0) +
+                                         "\n#define PATTERN " + std::to_string(static_cast<int>(pattern)) + "\n" +
+                                         Shaders::LitFragment;
+            std::string log;
+            Program p;
+            p.id = Link(Shaders::LitVertex, fragment.c_str(), log);
+            if (!p.id) Log::Error("Renderer: lit shader ({} lights, pattern {}): {}", lights, static_cast<int>(pattern), log);
+            it = lit.emplace(key, std::move(p)).first;
+        }
+        return it->second.id ? &it->second : nullptr;
+    }
+
+    GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh) {
+        if (!mesh) return nullptr;
+        auto it = meshes.find(mesh.get());
+        if (it != meshes.end()) return &it->second;
+        GpuMesh g;
+        g.mesh = mesh;
+        g.count = static_cast<GLsizei>(mesh->indices.size());
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+                     mesh->vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                     mesh->indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glBindVertexArray(0);
+        return &meshes.emplace(mesh.get(), std::move(g)).first->second;
+    }
+
+    GLuint Image(const std::string& path) {
+        if (path.empty()) return whiteTexture;
+        if (auto it = images.find(path); it != images.end()) return it->second;
+        int w = 0, h = 0, n = 0;
+        // GL's rows run bottom-up. The flip is process-wide state of stb: put it back.
+        stbi_set_flip_vertically_on_load(1);
+        unsigned char* pixels = stbi_load(Assets::Path(path).c_str(), &w, &h, &n, 4);
+        stbi_set_flip_vertically_on_load(0);
+        GLuint tex = whiteTexture;
+        if (pixels) {
+            glGenTextures(1, &tex);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            stbi_image_free(pixels);
+        } else {
+            Log::Error("Image {} cannot be read: {}", path, stbi_failure_reason());
+        }
+        images[path] = tex;
+        return tex;
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowSize == size) return;
+        if (!shadowTex) glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        shadowSize = size;
+    }
+
+    bool EnsureCapture(int w, int h) {
+        if (captureFbo && w == captureW && h == captureH) return true;
+        ReleaseCapture();
+        glGenFramebuffers(1, &captureFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
+        glGenRenderbuffers(1, &captureColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, captureColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, captureColor);
+        glGenRenderbuffers(1, &captureDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, captureDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, captureDepth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            ReleaseCapture();
+            return false;
+        }
+        captureW = w;
+        captureH = h;
+        return true;
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string* error) {
+    std::string log;
+    // The plainest and the commonest lit programs now, so a broken shader shows at start.
+    if (!impl_->Lit(0, false, SurfacePattern::None) || !impl_->Lit(1, true, SurfacePattern::None)) {
+        if (error) *error = "the lit shader does not build (see the log)";
+        return false;
+    }
+    impl_->depth.id = Link(Shaders::DepthVertex, Shaders::DepthFragment, log);
+    if (!impl_->depth.id) {
+        if (error) *error = "depth shader: " + log;
+        return false;
+    }
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &impl_->whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, impl_->whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    return true;
+}
+
+namespace {
+
+// Everything one frame draws, gathered once and used by every camera and the captures.
+struct FrameScene {
+    RenderSettings settings;
+    std::vector<DrawItem> items;
+    std::vector<Camera*> cameras;
+    int lightCount = 0;
+    Vec4 posType[MaxLights]{};
+    Vec4 dirRange[MaxLights]{};
+    Vec3 color[MaxLights]{};
+    Vec3 spot[MaxLights]{};
+    bool shadowOn = false;
+    Mat4 shadowMatrix{1};
+    Mat4 shadowViewProj{1};
+};
+
+}  // namespace
+
+void Renderer::RenderFrame(World& world, Window& window) {
+    Impl& m = *impl_;
+    const int width = window.DrawableWidth(), height = window.DrawableHeight();
+    FrameScene f;
+    f.settings = RenderSettings::FromScene(world.SceneSettings());
+    f.cameras = CamerasInDrawOrder(world);
+
+    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->Enabled()) continue;
+        GpuMesh* g = m.Upload(r->GetMesh());
+        if (!g) continue;
+        DrawItem d{r, g, r->GetTransform().LocalToWorldMatrix(), r->GetTransform().LossyScale()};
+        const Mesh& mesh = *g->mesh;
+        const Vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+        d.centre = Vec3(d.model * Vec4(localCentre, 1));
+        // A sphere round the bounds, stretched by the largest axis scale.
+        const glm::mat3 lin(d.model);
+        const float stretch = std::max({glm::length(lin[0]), glm::length(lin[1]), glm::length(lin[2])});
+        d.radius = std::max(d.radius, glm::length((mesh.boundsMax - mesh.boundsMin) * 0.5f) * stretch);
+        f.items.push_back(d);
+    }
+
+    // Lights: the shadowed spot first, then the nearest to the viewer.
+    const Vec3 eye = f.cameras.empty() ? Vec3(0) : f.cameras.back()->GetTransform().Position();
+    std::vector<Light*> lights;
+    for (Light* l : world.FindObjectsOfType<Light>())
+        if (l->Enabled() && l->intensity > 0) lights.push_back(l);
+    Light* shadowLight = nullptr;
+    if (QualitySettings::GetQualityLevel() > 0)
+        for (Light* l : lights)
+            if (l->type == LightType::Spot && l->shadows) {
+                shadowLight = l;
+                break;
+            }
+    auto score = [&](Light* l) {
+        if (l == shadowLight) return -1e9f;
+        if (l->type == LightType::Directional) return -1e8f;
+        return Math::Distance(l->GetTransform().Position(), eye) - l->range;
+    };
+    std::stable_sort(lights.begin(), lights.end(), [&](Light* a, Light* b) { return score(a) < score(b); });
+    for (Light* l : lights) {
+        if (f.lightCount == MaxLights) break;
+        const int i = f.lightCount++;
+        const Transform& t = l->GetTransform();
+        f.posType[i] = Vec4(t.Position(), static_cast<float>(static_cast<int>(l->type)));
+        f.dirRange[i] = Vec4(Math::Normalized(t.Forward()), std::max(l->range, 0.01f));
+        f.color[i] = Linear(l->color) * l->intensity;
+        const float outer = std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f;
+        const float inner = std::clamp(l->innerSpotAngle * 0.5f, 0.f, outer - 0.5f);
+        f.spot[i] = Vec3(std::cos(outer * Math::Deg2Rad), std::cos(inner * Math::Deg2Rad), l == shadowLight ? 1.f : 0.f);
+    }
+
+    // Each object is lit only by the lights whose range reaches it: a software rasteriser
+    // pays per light per pixel.
+    for (DrawItem& d : f.items) {
+        for (int i = 0; i < f.lightCount && d.lightCount < MaxLights; ++i) {
+            const bool reaches = f.posType[i].w < 0.5f ||
+                                 Math::Distance(Vec3(f.posType[i]), d.centre) < f.dirRange[i].w + d.radius;
+            if (reaches) d.lights[d.lightCount++] = i;
+        }
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view mirrors Z (the world looks along +Z, GL along -Z), which turns the outside
+    // of our counter-clockwise triangles clockwise on screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    stats_ = {};
+    if (shadowLight) {
+        const int size = QualitySettings::GetQualityLevel() >= 2 ? 1024 : 512;
+        m.EnsureShadowMap(size);
+        const float fov = std::clamp(shadowLight->spotAngle, 1.f, 170.f);
+        const Mat4 proj = glm::perspective(glm::radians(fov), 1.f, 0.05f, std::max(shadowLight->range, 0.1f));
+        f.shadowViewProj = proj * LightView(shadowLight->GetTransform());
+        const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+        f.shadowMatrix = bias * f.shadowViewProj;
+        f.shadowOn = true;
+
+        glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+        glViewport(0, 0, size, size);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(m.depth.id);
+        glUniformMatrix4fv(m.depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(f.shadowViewProj));
+        for (const DrawItem& d : f.items) {
+            if (!d.renderer->castShadows) continue;
+            glUniformMatrix4fv(m.depth["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
+            glBindVertexArray(d.mesh->vao);
+            glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        stats_.shadows = true;
+    }
+    stats_.lights = f.lightCount;
+    stats_.cameras = static_cast<int>(f.cameras.size());
+
+    auto drawCameras = [&](GLuint target, int w, int h) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, w, h);
+        if (f.cameras.empty()) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            return;
+        }
+        const RenderSettings& s = f.settings;
+        // What every lit program needs once per camera pass; set when a program is first
+        // used in the pass.
+        auto useLit = [&](Program& p, const Mat4& viewProj, const Vec3& eye) {
+            glUseProgram(p.id);
+            if (p.pass == m.pass) return;
+            p.pass = m.pass;
+            glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+            glUniform1i(p["uShadowMap"], 1);
+            glUniform1i(p["uImage"], 0);
+            glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Linear(s.ambientSky) * s.ambientIntensity));
+            glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Linear(s.ambientGround) * s.ambientIntensity));
+            glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Gamma(s.fogColor)));
+            glUniform1f(p["uFogDensity"], std::max(s.fogDensity, 0.f));
+            glUniform1f(p["uExposure"], std::max(s.exposure, 0.f));
+            glUniform1f(p["uVignette"], std::clamp(s.vignette, 0.f, 1.f));
+            glUniform1f(p["uGrain"], std::max(s.grain, 0.f));
+            glUniform1f(p["uTime"], static_cast<float>(Time::RealTime()));
+            glUniform4f(p["uViewport"], 0, 0, static_cast<float>(w), static_cast<float>(h));
+            glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(eye));
+        };
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+        const float aspect = static_cast<float>(w) / static_cast<float>(std::max(h, 1));
+        for (Camera* cam : f.cameras) {
+            if (cam->clearFlags == CameraClearFlags::SolidColor) {
+                glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else if (cam->clearFlags == CameraClearFlags::DepthOnly) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+            const Mat4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
+
+            // Depth first, so that the expensive shading runs once per pixel.
+            glUseProgram(m.depth.id);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glUniformMatrix4fv(m.depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+            for (const DrawItem& d : f.items) {
+                glUniformMatrix4fv(m.depth["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
+                glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
+                glBindVertexArray(d.mesh->vao);
+                glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+                ++stats_.drawCalls;
+            }
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_FALSE);
+
+            ++m.pass;
+            const Vec3 eye = cam->GetTransform().Position();
+            for (const DrawItem& d : f.items) {
+                const bool shadowed = f.shadowOn && d.lightCount > 0 && d.lights[0] == 0;
+                Program* lit = m.Lit(d.lightCount, shadowed, d.renderer->material.pattern);
+                if (!lit) continue;
+                Program& p = *lit;
+                useLit(p, viewProj, eye);
+                Vec4 posType[MaxLights], dirRange[MaxLights];
+                Vec3 color[MaxLights], spot[MaxLights];
+                for (int k = 0; k < d.lightCount; ++k) {
+                    posType[k] = f.posType[d.lights[k]];
+                    dirRange[k] = f.dirRange[d.lights[k]];
+                    color[k] = f.color[d.lights[k]];
+                    spot[k] = f.spot[d.lights[k]];
+                }
+                if (d.lightCount > 0) {
+                    glUniform4fv(p["uLightPosType"], d.lightCount, glm::value_ptr(posType[0]));
+                    glUniform4fv(p["uLightDirRange"], d.lightCount, glm::value_ptr(dirRange[0]));
+                    glUniform3fv(p["uLightColor"], d.lightCount, glm::value_ptr(color[0]));
+                    glUniform3fv(p["uLightSpot"], d.lightCount, glm::value_ptr(spot[0]));
+                }
+                const Material& mat = d.renderer->material;
+                const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+                glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
+                glUniformMatrix3fv(p["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
+                glUniform3fv(p["uObjectScale"], 1, glm::value_ptr(glm::abs(d.scale)));
+                glUniform3fv(p["uColor"], 1, glm::value_ptr(Linear(mat.color)));
+                glUniform3fv(p["uPatternColor"], 1, glm::value_ptr(Linear(mat.patternColor)));
+                glUniform3fv(p["uEmission"], 1, glm::value_ptr(Linear(mat.emission) * mat.emissionIntensity));
+                glUniform1f(p["uPatternScale"], mat.patternScale);
+                glUniform1f(p["uSmoothness"], std::clamp(mat.smoothness, 0.f, 1.f));
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, mat.pattern == SurfacePattern::Image ? m.Image(mat.image) : m.whiteTexture);
+                // A mirrored object (one negative scale) has its winding turned round.
+                glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
+                glBindVertexArray(d.mesh->vao);
+                glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+                ++stats_.drawCalls;
+            }
+            glFrontFace(GL_CW);
+            glDepthMask(GL_TRUE);
+        }
+        glBindVertexArray(0);
+    };
+
+    drawCameras(0, width, height);
+
+    // The UI over the scene.
+    window.BeginUiFrame();
+    DrawUi(world, glm::vec2(static_cast<float>(width), static_cast<float>(height)));
+    window.EndUiFrame();
+
+    for (const CaptureRequest& request : ScreenCapture::TakeRequests()) {
+        GLint maxSize = 4096;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+        int n = std::clamp(request.superSize, 1, 8);
+        while (n > 1 && (width * n > maxSize || height * n > maxSize)) --n;
+        if (n != request.superSize)
+            Log::Warning("Screen capture: supersampling {} lowered to {}", request.superSize, n);
+        const int w = width * n, h = height * n;
+        GLuint source = 0;
+        if (n > 1) {
+            if (!m.EnsureCapture(w, h)) {
+                Log::Error("Screen capture: cannot make a {}x{} frame buffer; {} not written", w, h, request.path);
+                continue;
+            }
+            drawCameras(m.captureFbo, w, h);
+            // Same UI, drawn at the larger scale.
+            if (ImDrawData* ui = ImGui::GetDrawData()) {
+                const ImVec2 scale = ui->FramebufferScale;
+                ui->FramebufferScale = ImVec2(scale.x * n, scale.y * n);
+                ImGui_ImplOpenGL3_RenderDrawData(ui);
+                ui->FramebufferScale = scale;
+            }
+            source = m.captureFbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        if (source == 0) glReadBuffer(GL_BACK);
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // GL's rows run bottom-up, PNG's top-down.
+        stbi_flip_vertically_on_write(1);
+        const bool written = stbi_write_png(request.path.c_str(), w, h, 3, pixels.data(), w * 3) != 0;
+        stbi_flip_vertically_on_write(0);  // process-wide state of stb
+        if (written)
+            Log::Info("Screen capture: {} ({}x{})", request.path, w, h);
+        else
+            Log::Error("Screen capture: cannot write {}", request.path);
+        if (n > 1) m.ReleaseCapture();  // a large buffer is not worth keeping between captures
+    }
+}
+
+}  // namespace engine

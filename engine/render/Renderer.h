@@ -1,0 +1,44 @@
+#pragma once
+// Draws the world with OpenGL 3.3: every enabled camera in depth order, the mesh
+// renderers lit by up to eight lights with a shadow map for one spot light (the torch),
+// fog, tone mapping and a vignette; then the UI through ImGui; then any screen captures
+// asked for during the frame.
+#include "engine/core/World.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Window;
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int lights = 0;
+    bool shadows = false;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs the window's GL context to be current. False, with `error`, when a shader
+    // does not build.
+    bool Init(std::string* error = nullptr);
+
+    // One frame into the window's back buffer (not swapped) and the captures asked for.
+    void RenderFrame(World& world, Window& window);
+
+    const RenderStats& Stats() const { return stats_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+};
+
+}  // namespace engine

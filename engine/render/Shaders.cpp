@@ -1,0 +1,241 @@
+#include "engine/render/Shaders.h"
+
+namespace engine::Shaders {
+
+const char* const LitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform vec3 uObjectScale;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec3 vPatternPos;   // object space, scaled: patterns keep their size on stretched boxes
+out vec3 vPatternNormal;
+out vec2 vUv;
+out vec4 vShadowPos;
+invariant gl_Position;  // the depth pre-pass must give the very same depths
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = normalize(uNormalMatrix * aNormal);
+    vPatternPos = aPosition * uObjectScale;
+    vPatternNormal = aNormal;
+    vUv = aUv;
+    vShadowPos = uShadowMatrix * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Compiled once per light count, shadow case and pattern: LIGHT_COUNT, SHADOWED and
+// PATTERN (0 none, 1 wood, 2 planks, 3 wallpaper, 4 tiles, 5 noise, 6 image) are defined
+// in front of it. A software rasteriser runs a loop with a uniform bound many times slower
+// than an unrolled one, and flattens branches, so every pattern would be paid for.
+const char* const LitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec3 vPatternPos;
+in vec3 vPatternNormal;
+in vec2 vUv;
+in vec4 vShadowPos;
+
+out vec4 fragColor;
+
+const int MaxLights = LIGHT_COUNT > 0 ? LIGHT_COUNT : 1;
+uniform vec4 uLightPosType[MaxLights];   // xyz position, w: 0 directional, 1 point, 2 spot
+uniform vec4 uLightDirRange[MaxLights];  // xyz direction the light shines along, w range
+uniform vec3 uLightColor[MaxLights];     // linear colour times intensity
+uniform vec3 uLightSpot[MaxLights];      // cos outer, cos inner
+// With SHADOWED 1, light 0 is the spot light of the shadow map.
+
+uniform sampler2DShadow uShadowMap;
+
+uniform vec3 uColor;         // linear
+uniform vec3 uPatternColor;  // linear
+uniform vec3 uEmission;      // linear, times intensity
+uniform float uPatternScale;
+uniform float uSmoothness;
+uniform sampler2D uImage;
+
+uniform vec3 uCameraPos;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;      // display space: fog meets the clear colour exactly
+uniform float uFogDensity;
+uniform float uExposure;
+uniform float uVignette;
+uniform float uGrain;
+uniform float uTime;
+uniform vec4 uViewport;      // x, y, width, height in pixels
+
+// Hashes without sin(): a software rasteriser pays dearly for transcendental functions.
+float Hash(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+float Hash1(float n) {
+    n = fract(n * 0.1031);
+    n *= n + 33.33;
+    n *= n + n;
+    return fract(n);
+}
+
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1, 0)), u.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), u.x), u.y);
+}
+
+float Fbm(vec2 p) {
+    float v = 0.0, a = 0.5;
+    for (int i = 0; i < 2; ++i) { v += a * Noise(p); p *= 2.03; a *= 0.5; }
+    return v;
+}
+
+// Pattern coordinates on the face the normal points out of (box mapping).
+vec2 PatternUv() {
+    vec3 n = abs(vPatternNormal);
+    vec2 uv;
+    if (n.y >= n.x && n.y >= n.z) uv = vPatternPos.xz;
+    else if (n.x >= n.z) uv = vPatternPos.zy;
+    else uv = vPatternPos.xy;
+    return uv * uPatternScale;
+}
+
+float WoodGrain(vec2 uv) {
+    // Long fibres along u, bent by noise, with darker growth lines.
+    float bend = Noise(vec2(uv.x * 0.6, uv.y * 6.0)) * 1.5;
+    float lines = fract((uv.y + bend * 0.25) * 9.0);
+    return 0.55 * smoothstep(0.0, 0.8, lines) * smoothstep(1.0, 0.8, lines) + 0.45 * Noise(vec2(uv.x * 2.0, uv.y * 40.0));
+}
+
+vec3 Albedo() {
+    vec3 base = uColor;
+    if (PATTERN == 0) return base;
+    vec2 uv = PatternUv();
+    if (PATTERN == 1) {
+        return mix(base, uPatternColor, WoodGrain(uv));
+    }
+    if (PATTERN == 2) {
+        // Floor boards 0.2 wide, each a different length offset and tint.
+        float row = floor(uv.y / 0.2);
+        float along = uv.x + Hash1(row) * 3.0;
+        float board = floor(along / 1.6);
+        float id = row * 17.0 + board;
+        vec3 tint = base * (0.75 + 0.45 * Hash1(id));
+        vec3 c = mix(tint, uPatternColor, WoodGrain(vec2(along, uv.y + Hash1(id + 3.0))) * 0.7);
+        float gv = fract(uv.y / 0.2), gu = fract(along / 1.6);
+        float gap = min(smoothstep(0.0, 0.04, gv) * smoothstep(1.0, 0.96, gv), smoothstep(0.0, 0.01, gu) * smoothstep(1.0, 0.99, gu));
+        return c * mix(0.25, 1.0, gap);
+    }
+    if (PATTERN == 3) {
+        // Old wallpaper: stripes, a faint repeating motif, stains lower down.
+        float stripe = smoothstep(0.45, 0.5, abs(fract(uv.x * 2.5) - 0.5));
+        vec2 cell = fract(uv * vec2(5.0, 5.0)) - 0.5;
+        float motif = 1.0 - smoothstep(0.12, 0.16, abs(cell.x) + abs(cell.y));
+        vec3 c = mix(base, uPatternColor, max(stripe * 0.8, motif * 0.6));
+        float stain = Noise(uv * 1.7) * smoothstep(1.2, 0.0, vPatternPos.y + 1.0);
+        return c * (0.85 + 0.25 * Noise(uv * 6.0)) * (1.0 - 0.4 * stain);
+    }
+    if (PATTERN == 4) {
+        vec2 cell = floor(uv * 4.0);
+        vec2 f = fract(uv * 4.0);
+        float grout = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
+        vec3 tile = base * (0.85 + 0.3 * Hash(cell)) * (0.9 + 0.1 * Noise(uv * 30.0));
+        return mix(uPatternColor, tile, smoothstep(0.02, 0.05, grout));
+    }
+    if (PATTERN == 5) {
+        return mix(base, uPatternColor, Fbm(uv * 3.0));
+    }
+    vec3 texel = texture(uImage, vUv * uPatternScale).rgb;
+    return base * texel * texel;
+}
+
+float ShadowFactor() {
+    vec3 p = vShadowPos.xyz / vShadowPos.w;
+    if (vShadowPos.w <= 0.0 || p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    // One filtered lookup: the linear filter compares four texels and blends them.
+    return texture(uShadowMap, p);
+}
+
+vec3 Tonemap(vec3 x) {
+    // Filmic curve (Narkowicz's ACES fit): deep blacks, soft highlights on the lamps.
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = uCameraPos - vWorldPos;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-4);
+    vec3 albedo = Albedo();
+
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 spec = vec3(0.0);
+    float shininess = mix(8.0, 96.0, uSmoothness);
+    for (int i = 0; i < 2; ++i) {
+        vec3 l;
+        float att = 1.0;
+        int type = int(uLightPosType[i].w + 0.5);
+        if (type == 0) {
+            l = -uLightDirRange[i].xyz;
+        } else {
+            vec3 d = uLightPosType[i].xyz - vWorldPos;
+            float len = length(d);
+            l = d / max(len, 1e-4);
+            float range = uLightDirRange[i].w;
+            float r2 = len * len / (range * range);
+            float fade = clamp(1.0 - r2 * r2, 0.0, 1.0);
+            att = fade * fade / (len * len + 1.0);
+            if (type == 2) {
+                float cd = dot(-l, uLightDirRange[i].xyz);
+                att *= smoothstep(uLightSpot[i].x, uLightSpot[i].y, cd);
+                if (SHADOWED == 1 && i == 0 && att > 0.0) att *= ShadowFactor();
+            }
+        }
+        float ndl = max(dot(n, l), 0.0);
+        if (ndl <= 0.0 || att <= 0.0) continue;
+        vec3 c = uLightColor[i] * att;
+        light += c * ndl;
+        vec3 h = normalize(l + v);
+        // Schlick's rational stand-in for pow(): the software rasteriser has no cheap pow.
+        float nh = max(dot(n, h), 0.0);
+        spec += c * (nh / (shininess - shininess * nh + nh)) * uSmoothness * ndl;
+    }
+    vec3 hdr = (albedo * light + spec * 0.5 + uEmission) * uExposure;
+    vec3 col = sqrt(Tonemap(hdr));  // gamma 2.0: close to sRGB, and cheap
+
+    float fog = 1.0 - exp(-(uFogDensity * dist) * (uFogDensity * dist));
+    col = mix(col, uFogColor, clamp(fog, 0.0, 1.0));
+
+    vec2 sp = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw - 0.5;
+    col *= 1.0 - uVignette * smoothstep(0.25, 0.85, length(sp * vec2(1.2, 1.0)));
+    col += (Hash(gl_FragCoord.xy + fract(uTime) * 91.7) - 0.5) * uGrain;
+    fragColor = vec4(col, 1.0);
+}
+)";
+
+const char* const DepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+invariant gl_Position;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const DepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+}  // namespace engine::Shaders

@@ -1,0 +1,197 @@
+#include <epoxy/gl.h>  // before anything that might pull in another GL header
+
+#include "engine/render/Window.h"
+
+#include "engine/input/Cursor.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UiDraw.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+namespace engine {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool sdlStarted = false;
+    bool imguiStarted = false;
+    bool closeRequested = false;
+    bool hasFocus = true;  // until told otherwise: a window manager may never say
+    bool minimised = false;
+    bool fullscreen = false;
+
+    ~Impl() {
+        if (imguiStarted) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+        }
+        Cursor::SetLocked(false);
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (sdlStarted) SDL_Quit();
+    }
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+Window::~Window() = default;
+
+bool Window::Open(const WindowOptions& options, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = why + (SDL_GetError()[0] ? std::string(": ") + SDL_GetError() : std::string());
+        impl_ = std::make_unique<Impl>();
+        return false;
+    };
+    if (impl_->window) return true;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
+    impl_->sdlStarted = true;
+    // Controllers are a bonus: without them the game still runs on keyboard, mouse and touch.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning("Window: no game controller support: {}", SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(options.width, 64), std::max(options.height, 64), flags);
+    if (!impl_->window) return fail("cannot open a window");
+    impl_->fullscreen = options.fullscreen;
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) return fail("no OpenGL 3.3 core context");
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available");
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
+        Log::Info("Window: no vertical sync; the main loop caps the frame rate instead");
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini next to the game
+    ImGui::StyleColorsDark();
+    LoadUiFonts();
+    if (!ImGui_ImplSDL2_InitForOpenGL(impl_->window, impl_->context) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        ImGui::DestroyContext();
+        return fail("cannot start the UI backends");
+    }
+    impl_->imguiStarted = true;
+
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    GraphicsDevice::Set(renderer ? renderer : "Unknown", 0);
+    Log::Info("Window: {}x{}, {} ({})", DrawableWidth(), DrawableHeight(), GraphicsDevice::Name(),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+bool Window::IsOpen() const { return impl_->window != nullptr; }
+
+void Window::PumpEvents(SdlInputSource* input) {
+    if (!impl_->window) return;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    if (input) input->SetWindowSize(ww, wh, DrawableWidth(), DrawableHeight());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (impl_->imguiStarted) ImGui_ImplSDL2_ProcessEvent(&e);
+        switch (e.type) {
+        case SDL_QUIT:
+            impl_->closeRequested = true;
+            continue;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: impl_->hasFocus = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: impl_->hasFocus = true; break;
+            case SDL_WINDOWEVENT_MINIMIZED: impl_->minimised = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: impl_->minimised = false; break;
+            case SDL_WINDOWEVENT_CLOSE: impl_->closeRequested = true; break;
+            default: break;
+            }
+            if (!Active()) {
+                // Nothing may stay held or captured while the game is in the background.
+                SetMouseCaptured(false);
+                if (input) input->ReleaseAll();
+            }
+            continue;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                if (!e.key.repeat) SetFullscreen(!impl_->fullscreen);
+                continue;  // not a Submit press
+            }
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && Cursor::Locked()) SetMouseCaptured(false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && Cursor::LookWanted() && !Cursor::Locked() &&
+                e.button.which != SDL_TOUCH_MOUSEID && !ImGui::GetIO().WantCaptureMouse)
+                SetMouseCaptured(true);
+            break;
+        default: break;
+        }
+        if (input) input->QueueEvent(e);
+    }
+    // Someone switched mouse look off while the mouse was held.
+    if (Cursor::Locked() && !Cursor::LookWanted()) SetMouseCaptured(false);
+
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    const int refresh = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 ? mode.refresh_rate : 0;
+    Screen::Set(DrawableWidth(), DrawableHeight(), refresh > 0 ? refresh : 60);
+}
+
+void Window::WaitForEvents(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+bool Window::CloseRequested() const { return impl_->closeRequested; }
+bool Window::Active() const { return impl_->hasFocus && !impl_->minimised; }
+bool Window::Fullscreen() const { return impl_->fullscreen; }
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (!impl_->window || fullscreen == impl_->fullscreen) return;
+    if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        impl_->fullscreen = fullscreen;
+    else
+        Log::Warning("Window: cannot switch full screen: {}", SDL_GetError());
+}
+
+void Window::SetMouseCaptured(bool captured) {
+    if (!impl_->window || captured == Cursor::Locked()) return;
+    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) == 0 || !captured) Cursor::SetLocked(captured);
+}
+
+int Window::DrawableWidth() const {
+    int w = 0, h = 0;
+    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return std::max(w, 1);
+}
+
+int Window::DrawableHeight() const {
+    int w = 0, h = 0;
+    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return std::max(h, 1);
+}
+
+void Window::Swap() {
+    if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+}
+
+void Window::BeginUiFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+}
+
+void Window::EndUiFrame() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace engine

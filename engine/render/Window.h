@@ -1,0 +1,61 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context (through libepoxy)
+// and the Dear ImGui context with its SDL2 and OpenGL3 backends. It handles the window's
+// own events (closing, focus, resizing, Alt+Enter, capturing the mouse for looking) and
+// hands everything else to the input source.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class SdlInputSource;
+
+struct WindowOptions {
+    std::string title = "Wrong House";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;  // borderless, at the desktop's resolution
+    bool vsync = true;
+    bool hidden = false;      // for tests that only need the frame buffer
+};
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False, with `error` saying why, when there is no display or no GL 3.3 core context.
+    bool Open(const WindowOptions& options, std::string* error = nullptr);
+    bool IsOpen() const;
+
+    // Handles the events that arrived since the last call; input events go to `input`
+    // (may be null).
+    void PumpEvents(SdlInputSource* input);
+    // Sleeps until an event arrives or `milliseconds` pass (while the game is suspended).
+    void WaitForEvents(int milliseconds);
+
+    bool CloseRequested() const;
+    // The window has the keyboard focus and is not minimised. The game is suspended
+    // while this is false.
+    bool Active() const;
+
+    bool Fullscreen() const;
+    void SetFullscreen(bool fullscreen);
+    void SetMouseCaptured(bool captured);
+
+    int DrawableWidth() const;
+    int DrawableHeight() const;
+    void Swap();
+
+    // ImGui frame around the UI drawing (called by the renderer).
+    void BeginUiFrame();
+    void EndUiFrame();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

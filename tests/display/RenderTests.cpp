@@ -1,0 +1,338 @@
+// Needs a display: run under `xvfb-run -a` (the CTest entry does). Draws the sandbox room
+// and checks the pictures it captures.
+#include "app/WindowLoop.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Window.h"
+#include "game/GameTypes.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    static Picture Load(const std::string& path) {
+        Picture p;
+        int n = 0;
+        unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 3);
+        if (data) {
+            p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    // Mean brightness 0..1 of a rectangle given in fractions of the picture.
+    double Brightness(double x0, double y0, double x1, double y1) const {
+        double sum = 0;
+        int count = 0;
+        for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+            for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x, ++count) {
+                const unsigned char* p = At(x, y);
+                sum += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
+            }
+        return count ? sum / count : 0;
+    }
+};
+
+class Display : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::Log::SetConsole(false);
+        game::RegisterGameTypes();
+    }
+    void SetUp() override {
+        engine::Application::SetHeadless(false);
+        engine::WindowOptions options;
+        options.width = 320;
+        options.height = 180;
+        options.vsync = false;
+        std::string error;
+        ASSERT_TRUE(window.Open(options, &error)) << error << " (is there a display? run under xvfb-run -a)";
+        ASSERT_TRUE(renderer.Init(&error)) << error;
+        engine::ScreenCapture::TakeRequests();
+    }
+    void TearDown() override { engine::ScreenCapture::TakeRequests(); }
+
+    void Frames(engine::World& world, int n) {
+        for (int i = 0; i < n; ++i) {
+            window.PumpEvents(nullptr);
+            world.Tick(1 / 60.f);
+            renderer.RenderFrame(world, window);
+            window.Swap();
+        }
+    }
+    Picture Capture(engine::World& world, int superSize) {
+        const std::string path = dir.File("capture.png");
+        std::remove(path.c_str());
+        engine::ScreenCapture::CaptureScreenshot(path, superSize);
+        Frames(world, 1);
+        return Picture::Load(path);
+    }
+
+    testing_support::TempDir dir;
+    engine::Window window;
+    engine::Renderer renderer;
+};
+
+TEST_F(Display, SandboxRoomIsLitFoggedAndNotBlank) {
+    engine::World world;
+    ASSERT_TRUE(world.LoadSceneNow("Sandbox"));
+    Frames(world, 3);
+    const Picture p = Capture(world, 2);
+    ASSERT_EQ(p.width, window.DrawableWidth() * 2) << "supersampled capture";
+    ASSERT_EQ(p.height, window.DrawableHeight() * 2);
+
+    std::set<int> colours;
+    int notFog = 0;
+    const int fog[3] = {5, 6, 7};  // the scene's fog and clear colour
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const unsigned char* c = p.At(x, y);
+            colours.insert(c[0] << 16 | c[1] << 8 | c[2]);
+            if (std::abs(c[0] - fog[0]) + std::abs(c[1] - fog[1]) + std::abs(c[2] - fog[2]) > 12) ++notFog;
+        }
+    EXPECT_GT(colours.size(), 500u) << "a room has many shades, a blank frame few";
+    EXPECT_GT(notFog, p.width * p.height / 3) << "most of the frame shows the room, not fog";
+
+    const double whole = p.Brightness(0, 0, 1, 1);
+    EXPECT_GT(whole, 0.03) << "dark, but not black";
+    EXPECT_LT(whole, 0.45) << "a dim house, not a lit showroom";
+    // The torch and the lamp light the middle; the corners fall into darkness and vignette.
+    const double middle = p.Brightness(0.35, 0.35, 0.65, 0.75);
+    const double corners = (p.Brightness(0, 0, 0.1, 0.1) + p.Brightness(0.9, 0, 1, 0.1)) / 2;
+    EXPECT_GT(middle, corners * 2) << "middle " << middle << ", corners " << corners;
+}
+
+TEST_F(Display, TorchLightsWhatItPointsAt) {
+    engine::World world;
+    ASSERT_TRUE(world.LoadSceneNow("Sandbox"));
+    Frames(world, 2);
+    const double lit = Capture(world, 1).Brightness(0.3, 0.3, 0.7, 0.7);
+    world.Find("Torch")->SetActive(false);
+    const double dark = Capture(world, 1).Brightness(0.3, 0.3, 0.7, 0.7);
+    EXPECT_GT(lit, dark * 1.3) << "with torch " << lit << ", without " << dark;
+}
+
+TEST_F(Display, CamerasDrawInDepthOrderAndDisabledOnesAreSkipped) {
+    engine::World world;
+    auto camera = [&](const char* name, float depth, engine::Color clear) {
+        auto* c = world.CreateObject(name)->AddComponent<engine::Camera>();
+        c->depth = depth;
+        c->backgroundColor = clear;
+        return c;
+    };
+    // Created out of order: the highest depth draws last and so covers the others.
+    camera("Front", 5, {0, 0, 1, 1});
+    camera("Back", -1, {1, 0, 0, 1});
+    auto* off = camera("Off", 9, {0, 1, 0, 1});
+    off->SetEnabled(false);
+    Frames(world, 1);
+    Picture p = Capture(world, 1);
+    ASSERT_FALSE(p.rgb.empty());
+    const unsigned char* c = p.At(p.width / 2, p.height / 2);
+    EXPECT_EQ(c[2], 255);
+    EXPECT_EQ(c[0], 0);
+    EXPECT_EQ(c[1], 0);
+
+    off->SetEnabled(true);
+    p = Capture(world, 1);
+    c = p.At(p.width / 2, p.height / 2);
+    EXPECT_EQ(c[1], 255) << "enabled again, it draws last";
+}
+
+TEST_F(Display, CrowdedOrBrokenScenesStillDraw) {
+    engine::LogCapture log;
+    engine::World world;
+    auto* cam = world.CreateObject("Eye")->AddComponent<engine::Camera>();
+    cam->GetTransform().SetPosition({0, 1, -4});
+    // Twelve lights on one floor: the nearest eight light it.
+    auto* floor = world.CreateObject("Floor")->AddComponent<engine::MeshRenderer>();
+    floor->mesh = engine::PrimitiveType::Plane;
+    for (int i = 0; i < 12; ++i) {
+        auto* l = world.CreateObject("Lamp")->AddComponent<engine::Light>();
+        l->GetTransform().SetPosition({static_cast<float>(i % 4) - 1.5f, 0.5f, static_cast<float>(i / 4)});
+        l->intensity = 0.5f;
+    }
+    // A model that is not there and an image that is not there.
+    auto* broken = world.CreateObject("Broken")->AddComponent<engine::MeshRenderer>();
+    broken->model = "models/Missing.obj";
+    broken->material.pattern = engine::SurfacePattern::Image;
+    broken->material.image = "textures/Missing.png";
+    broken->GetTransform().SetPosition({0, 0.5f, 0});
+    // A mirrored box and a shadow casting spot light looking at all of it.
+    auto* mirrored = world.CreateObject("Mirrored")->AddComponent<engine::MeshRenderer>();
+    mirrored->GetTransform().SetLocalScale({-1, 1, 1});
+    mirrored->GetTransform().SetPosition({1.5f, 0.5f, 0});
+    auto* spot = world.CreateObject("Spot")->AddComponent<engine::Light>();
+    spot->type = engine::LightType::Spot;
+    spot->shadows = true;
+    spot->GetTransform().SetPosition({0, 3, -3});
+    spot->GetTransform().LookAt({0, 0, 0});
+
+    Frames(world, 2);
+    const Picture p = Capture(world, 8);  // more than this small window needs; still drawn
+    ASSERT_FALSE(p.rgb.empty());
+    EXPECT_EQ(p.width, window.DrawableWidth() * 8);
+    EXPECT_EQ(renderer.Stats().lights, 8);
+    EXPECT_TRUE(renderer.Stats().shadows);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "models/Missing.obj"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "textures/Missing.png"));
+    const double lit = p.Brightness(0, 0.5, 1, 1);
+    for (auto* l : world.FindObjectsOfType<engine::Light>()) l->SetEnabled(false);
+    const double unlit = Capture(world, 1).Brightness(0, 0.5, 1, 1);
+    EXPECT_GT(lit, unlit * 2) << "the floor is lit: " << lit << " against " << unlit;
+}
+
+TEST_F(Display, ImagePatternShowsTheFile) {
+    // A red picture, written the way the game writes its screenshots.
+    const std::string image = dir.File("red.png");
+    const unsigned char red[4 * 3] = {200, 20, 20, 200, 20, 20, 200, 20, 20, 200, 20, 20};
+    ASSERT_TRUE(stbi_write_png(image.c_str(), 2, 2, 3, red, 6));
+    engine::World world;
+    auto* cam = world.CreateObject("Eye")->AddComponent<engine::Camera>();
+    cam->GetTransform().SetPosition({0, 0, -1});
+    auto* wall = world.CreateObject("Wall")->AddComponent<engine::MeshRenderer>();
+    wall->mesh = engine::PrimitiveType::Quad;
+    wall->GetTransform().SetLocalScale({4, 4, 1});
+    wall->material.pattern = engine::SurfacePattern::Image;
+    wall->material.image = image;
+    wall->material.smoothness = 0;  // no highlight: the light is straight behind the eye
+    auto* sun = world.CreateObject("Sun")->AddComponent<engine::Light>();
+    sun->type = engine::LightType::Directional;
+    sun->intensity = 2;  // shining along +Z, onto the quad's front
+    Frames(world, 1);
+    const Picture p = Capture(world, 1);
+    ASSERT_FALSE(p.rgb.empty());
+    const unsigned char* c = p.At(p.width / 2, p.height / 2);
+    EXPECT_GT(c[0], 3 * c[1]) << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
+    EXPECT_GT(c[0], 60);
+}
+
+TEST_F(Display, LosingFocusLetsGoOfEverythingHeld) {
+    engine::World world;
+    auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
+    auto source = std::make_unique<engine::SdlInputSource>();
+    engine::SdlInputSource* sdl = source.get();
+    input->SetSource(std::move(source));
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_W;
+    SDL_PushEvent(&key);
+    window.PumpEvents(sdl);
+    world.Tick(1 / 60.f);
+    ASSERT_TRUE(input->State().GetKey(engine::Key::W));
+    EXPECT_TRUE(window.Active());
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    window.PumpEvents(sdl);
+    EXPECT_FALSE(window.Active()) << "the main loop suspends the game while this is false";
+    EXPECT_FALSE(engine::Cursor::Locked());
+    world.Tick(1 / 60.f);
+    EXPECT_FALSE(input->State().GetKey(engine::Key::W)) << "the key-up happened elsewhere; it must not stick";
+    EXPECT_TRUE(input->State().GetKeyUp(engine::Key::W));
+
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    window.PumpEvents(sdl);
+    EXPECT_TRUE(window.Active());
+}
+
+// Sends the window to the background on its third frame and notes what the game saw.
+class FocusProbe : public engine::Component {
+public:
+    int frames = 0;
+    int framesWhileSuspended = 0;
+    float longestFrame = 0;
+    std::thread comeBack;
+    void Update() override {
+        ++frames;
+        if (engine::AudioSystem::Active()->Suspended()) ++framesWhileSuspended;
+        if (frames > 1) longestFrame = std::max(longestFrame, engine::Time::UnscaledDeltaTime());
+        if (frames == 3) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&e);
+            // Someone clicks the window again half a second later.
+            comeBack = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                SDL_Event back{};
+                back.type = SDL_WINDOWEVENT;
+                back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+                SDL_PushEvent(&back);
+            });
+        }
+    }
+};
+
+TEST(WindowLoop, BackgroundSuspendsFramesTimeAndSoundUntilFocusReturns) {
+    engine::Log::SetConsole(false);
+    game::RegisterGameTypes();
+    engine::World world;
+    world.AddSystem(std::make_unique<engine::InputSystem>());
+    auto output = std::make_unique<engine::RecordingAudioOutput>();
+    engine::RecordingAudioOutput* sound = output.get();
+    world.AddSystem(std::make_unique<engine::AudioSystem>(std::move(output)));
+    auto* probe = world.CreateObject("Probe")->AddComponent<FocusProbe>();
+    app::WindowRunOptions options;
+    options.width = 160;
+    options.height = 90;
+    options.vsync = false;
+    options.frames = 8;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(app::RunWindowed(world, options), 0);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (probe->comeBack.joinable()) probe->comeBack.join();
+
+    EXPECT_EQ(probe->frames, 8) << "the frames after focus came back still run";
+    EXPECT_GE(elapsed, 0.5) << "the loop waited for focus";
+    EXPECT_EQ(probe->framesWhileSuspended, 0);
+    EXPECT_EQ(sound->SuspendChanges(), 2) << "sound paused once and resumed once";
+    EXPECT_FALSE(sound->Suspended());
+    EXPECT_LT(probe->longestFrame, 0.3f) << "the time away is not one long frame";
+    EXPECT_LT(engine::Time::GameTime(), 0.3) << "game time stood still while away";
+}
+
+// The executable's own capture option, as the checks of later scenes use it.
+TEST_F(Display, CommandLineScreenshotWritesThePicture) {
+    const std::string shot = dir.File("cli.png");
+    const std::string command = std::string(WH_GAME_BINARY) + " --scene Sandbox --frames 3 --size 256x144" +
+                                " --no-vsync --fps-cap 0 --data-dir " + dir.Path() + " --screenshot " + shot +
+                                " --screenshot-scale 2 > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Picture p = Picture::Load(shot);
+    EXPECT_EQ(p.width, 512);
+    EXPECT_EQ(p.height, 288);
+}
+
+}  // namespace
