@@ -47,6 +47,7 @@ struct Options {
     std::string inputFile;
     std::string dumpFile;
     std::string assets;
+    std::string adsSettings;
     std::string size = "1280x720";
     bool fullscreen = false;
     bool noVsync = false;
@@ -97,6 +98,9 @@ int Run(int argc, char** argv) {
     cli.add_option("--input", opt.inputFile, "Script of timed input to replay")->check(CLI::ExistingFile);
     cli.add_option("--dump-scene", opt.dumpFile, "Write the live scene to this file at the end");
     cli.add_option("--assets", opt.assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
+    cli.add_option("--ads-settings", opt.adsSettings,
+                   "How the simulated advertising network behaves (default: settings/ads.json of the assets)")
+        ->check(CLI::ExistingFile);
     auto* headless = cli.get_option("--headless");
     cli.add_option("--size", opt.size, "Window size, WIDTHxHEIGHT (headless: the screen size reported)")
         ->check([](const std::string& v) {
@@ -143,7 +147,7 @@ int Run(int argc, char** argv) {
     world.AddSystem(std::make_unique<engine::AudioSystem>(engine::MakeAudioOutput(opt.headless)));
     engine::LocalNotifications::Open(dataDir, opt.headless);
     world.AddSystem(std::make_unique<engine::NotificationSystem>());
-    engine::ads::InstallAds(world);
+    engine::ads::InstallAds(world, opt.adsSettings);
     if (!opt.inputFile.empty()) {
         auto script = std::make_unique<engine::ScriptInputSource>();
         if (!script->Load(opt.inputFile)) {

@@ -162,16 +162,6 @@ TEST(GamePlayRun, TutorialRunWinsLevelOne) {
 
 }  // namespace
 
-namespace {
-
-std::size_t Occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-}  // namespace
-
 // Pause, resume, pause, retry with the advertising network running: adverts on the resume
 // and on the retry only, and the retried level runs again from its start.
 TEST(GamePlayRun, PauseMenuPacesInterstitialsAndRetryStartsTheLevelOver) {

@@ -36,6 +36,12 @@ Json ReadJson(const std::string& path) {
     return text ? Json::parse(*text) : Json::object();
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 const Json* FindObject(const Json& objects, const std::string& name) {
     for (const Json& o : objects) {
         if (o["name"] == name) return &o;

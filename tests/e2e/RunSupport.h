@@ -15,6 +15,8 @@ int RunInProcess(std::vector<std::string> args);
 int RunExecutable(const std::string& args);
 
 engine::Json ReadJson(const std::string& path);
+// How many times `what` stands in `text` (a log, say).
+std::size_t Occurrences(const std::string& text, const std::string& what);
 // The first object of that name anywhere in a dumped object list, or nullptr.
 const engine::Json* FindObject(const engine::Json& objects, const std::string& name);
 // The object's component of that type, or nullptr.
