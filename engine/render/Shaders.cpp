@@ -179,7 +179,7 @@ void main() {
     vec3 albedo = Albedo();
 
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
     float shininess = mix(8.0, 96.0, uSmoothness);
     for (int i = 0; i < 2; ++i) {
         vec3 l;
@@ -208,9 +208,9 @@ void main() {
         vec3 h = normalize(l + v);
         // Schlick's rational stand-in for pow(): the software rasteriser has no cheap pow.
         float nh = max(dot(n, h), 0.0);
-        spec += c * (nh / (shininess - shininess * nh + nh)) * uSmoothness * ndl;
+        specular += c * (nh / (shininess - shininess * nh + nh)) * uSmoothness * ndl;
     }
-    vec3 hdr = (albedo * light + spec * 0.5 + uEmission) * uExposure;
+    vec3 hdr = (albedo * light + specular * 0.5 + uEmission) * uExposure;
     vec3 col = sqrt(Tonemap(hdr));  // gamma 2.0: close to sRGB, and cheap
 
     float fog = 1.0 - exp(-(uFogDensity * dist) * (uFogDensity * dist));

@@ -28,7 +28,7 @@ std::string Chunk(const std::string& id, const std::string& body, std::optional<
     return c;
 }
 
-struct Spec {
+struct WaveLayout {
     std::uint32_t tag = 1;
     std::uint32_t channels = 1;
     std::uint32_t rate = 8000;
@@ -44,7 +44,7 @@ struct Spec {
     std::size_t cut = 0;      // bytes taken off the end
 };
 
-std::string Build(const Spec& s) {
+std::string Build(const WaveLayout& s) {
     std::string fmt;
     Put16(fmt, s.tag);
     Put16(fmt, s.channels);
@@ -80,7 +80,7 @@ std::string Bytes(std::initializer_list<int> b) {
 TEST(WaveFileTest, WellFormedFilesGiveTheirSamples) {
     struct Case {
         const char* what;
-        Spec spec;
+        WaveLayout layout;
         int rate, channels;
         std::vector<std::int16_t> samples;
     };
@@ -101,7 +101,7 @@ TEST(WaveFileTest, WellFormedFilesGiveTheirSamples) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
-        auto pcm = DecodeWave(Build(c.spec), error);
+        auto pcm = DecodeWave(Build(c.layout), error);
         ASSERT_TRUE(pcm) << error;
         EXPECT_EQ(pcm->sampleRate, c.rate);
         EXPECT_EQ(pcm->channels, c.channels);
