@@ -36,7 +36,14 @@ void AudioSystem::AdvanceAll() {
         if (AudioSource* s = ref.Get()) s->Advance(now, held);
 }
 
-void AudioSystem::SetSuspended(bool suspended) {
+void AudioSystem::SetSuspended(bool suspended) { ApplySuspension(suspended, worldHeld_); }
+
+void AudioSystem::HeldChanged(bool held) { ApplySuspension(unfocused_, held); }
+
+void AudioSystem::ApplySuspension(bool unfocused, bool worldHeld) {
+    unfocused_ = unfocused;
+    worldHeld_ = worldHeld;
+    const bool suspended = unfocused || worldHeld;
     if (suspended == suspended_) return;
     AdvanceAll();  // what played up to now counts as played
     suspended_ = suspended;

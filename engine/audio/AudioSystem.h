@@ -26,7 +26,9 @@ public:
     // once, without touching the game's own listener pause. Takes effect immediately, so
     // it may be called between frames or while no frames run.
     void SetSuspended(bool suspended);
+    // Suspended by the window or because the world is held (a full-screen advert).
     bool Suspended() const { return suspended_; }
+    void HeldChanged(bool held) override;
 
     // Sound is held: the listener is paused or the active system is suspended.
     static bool Held();
@@ -37,10 +39,13 @@ private:
     friend class AudioSource;
     void Track(AudioSource& source);
     void AdvanceAll();
+    void ApplySuspension(bool unfocused, bool worldHeld);
 
     std::unique_ptr<AudioOutput> output_;
     std::vector<Ref<AudioSource>> sounding_;
-    bool suspended_ = false;
+    bool suspended_ = false;  // either of the two below
+    bool unfocused_ = false;
+    bool worldHeld_ = false;
 };
 
 }  // namespace engine

@@ -455,6 +455,15 @@ void World::Tick(float unscaledDt) {
     ++time_.frameCount;
     time_.unscaledDeltaTime = unscaledDt;
     time_.realTime += unscaledDt;
+    if (held_) {
+        time_.deltaTime = 0;
+        for (auto& s : systems_) s->BeginFrame(unscaledDt);
+        Flush();
+        for (auto& s : systems_) s->EndFrame(unscaledDt);
+        SavePrefsIfDue(pendingLoad_ != nullptr);
+        FinishPendingLoad();
+        return;
+    }
     const float scaled = std::min(unscaledDt, time_.maximumDeltaTime) * time_.timeScale;
     time_.gameTime += scaled;
 
@@ -500,6 +509,12 @@ void World::SavePrefsIfDue(bool now) {
     if (!prefs.Dirty() || (!now && time_.realTime - prefsSavedAt_ < 1.0)) return;
     prefs.Save();
     prefsSavedAt_ = time_.realTime;
+}
+
+void World::SetHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    for (auto& s : systems_) s->HeldChanged(held);
 }
 
 void World::Quit() {

@@ -27,6 +27,7 @@ public:
     virtual void EndFrame(float unscaledDt) {}    // after LateUpdate (sound)
     virtual void SceneLoaded() {}                 // after a scene has been built and activated
     virtual void ComponentRemoved(Component& c) {}  // just before a component is freed
+    virtual void HeldChanged(bool held) {}         // the world was held or let go (SetHeld)
 };
 
 // A scene load in the background. Progress runs to 0.9 while the file is read and
@@ -90,6 +91,11 @@ public:
 
     // ---- the frame ----
     void Tick(float unscaledDt);
+    // A held world stands still as a phone app does behind a full-screen advert: its frames
+    // run only the systems' BeginFrame and EndFrame (input, the UI, the advert itself, sound),
+    // game time does not advance and no component is called. Takes effect from the next frame.
+    void SetHeld(bool held);
+    bool Held() const { return held_; }
     // Calls OnApplicationQuit on every component (once).
     void Quit();
 
@@ -188,6 +194,7 @@ private:
     std::vector<GameObject*> built_;
     bool destroyedPending_ = false;
     bool quitDone_ = false;
+    bool held_ = false;
     double prefsSavedAt_ = -1e9;  // real time of the last preference write
     bool deterministicLoads_ = false;
     World* previous_ = nullptr;

@@ -180,7 +180,8 @@ TEST(GamePlayRun, PauseMenuPacesInterstitialsAndRetryStartsTheLevelOver) {
     Json scene = ReadJson(dump);
     EXPECT_EQ(scene["time"]["timeScale"], 1.0);
     EXPECT_FALSE(Active(scene, "PauseMenu"));
-    // Retried at 12 s: the 5:00 clock started again and has run for the last 8 s.
+    // Retried at 12 s: the 5:00 clock started again, stood still behind the advert until it
+    // was closed at 18 s, and has run for the last 2 s.
     EXPECT_TRUE(Active(scene, "TutorialPanel"));
-    EXPECT_EQ(FieldsOf(*FindObject(scene["objects"], "TimerText"), "Text")["text"], "04:52");
+    EXPECT_EQ(FieldsOf(*FindObject(scene["objects"], "TimerText"), "Text")["text"], "04:58");
 }

@@ -1,6 +1,8 @@
 // The simulated advertising network: answers queued for the start of the next frame,
 // real-time loading, fill and failures on demand, the full-screen and banner overlays,
 // consent noted with each request, and its settings file.
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/ads/AdNetwork.h"
@@ -528,6 +530,54 @@ TEST(AdsInstall, InstallReadsTheSettingsAndTheSystemDrivesTheNetwork) {
     EXPECT_TRUE(ad->IsLoaded());
     AdNetwork::Get().Reset();
     Log::SetConsole(true);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the frames in which components run.
+class FrameCounter : public Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+// As on the phone, the game stands behind a full-screen advert: no component runs and game
+// time stands still, while the advert counts down and closes; then the game goes on.
+TEST_F(AdNetworkTest, AFullScreenAdvertHoldsTheWorldThatInstalledItUntilItCloses) {
+    World game;
+    game.AddSystem(std::make_unique<AdsSystem>(&game));
+    auto* sound = game.AddSystem(std::make_unique<AudioSystem>(std::make_unique<RecordingAudioOutput>()));
+    auto* counter = game.CreateObject("Game")->AddComponent<FrameCounter>();
+    auto tick = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.1)); ++i) game.Tick(0.1f);
+    };
+    Recorder rec;
+    auto ad = InterstitialAd::Create("inter-1");
+    ad->SetListener(rec.Listener());
+    ad->Load(AdRequest());
+    tick(0.3);
+    ASSERT_TRUE(ad->IsLoaded());
+    ad->Show();
+    tick(0.2);  // the frame that delivers the opening still runs the game
+    ASSERT_TRUE(game.Held());
+    const int updates = counter->updates;
+    const double gameTime = game.GetTime().gameTime;
+    tick(6);  // past the five-second countdown
+    EXPECT_EQ(counter->updates, updates);
+    EXPECT_EQ(game.GetTime().gameTime, gameTime);
+    EXPECT_TRUE(sound->Suspended());
+    GameObject* close = Part(kCloseButtonName);
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(Ui::Click(*close));
+    tick(0.2);
+    EXPECT_FALSE(game.Held());
+    EXPECT_FALSE(sound->Suspended());
+    tick(0.5);
+    EXPECT_GT(counter->updates, updates);
+    EXPECT_GT(game.GetTime().gameTime, gameTime);
+    EXPECT_EQ(rec.calls.back(), "closed");
 }
 
 }  // namespace

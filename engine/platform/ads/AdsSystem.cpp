@@ -10,12 +10,13 @@ void AdsSystem::BeginFrame(float unscaledDt) {
     AdNetwork& network = AdNetwork::Get();
     network.Advance(unscaledDt);
     network.DeliverCallbacks();
+    if (holds_) holds_->SetHeld(network.FullScreenAd() != nullptr);
 }
 
 AdsSystem* InstallAds(World& world, const std::string& settingsPath) {
     RegisterAdTypes();
     AdNetwork::Get().LoadSettings(settingsPath.empty() ? Assets::Path("settings/ads.json") : settingsPath);
-    return world.AddSystem(std::make_unique<AdsSystem>());
+    return world.AddSystem(std::make_unique<AdsSystem>(&world));
 }
 
 }  // namespace engine::ads
