@@ -125,6 +125,14 @@ TEST_F(Sandbox, PadLetsGoOfACancelledFingerAndOfTheMouse) {
     EXPECT_NEAR(input->State().GetAxis("Horizontal"), 0.5f, 1e-3);
     Frame([&](InputState& s) { s.SetMouseButton(0, false); });
     EXPECT_EQ(input->State().GetAxis("Horizontal"), 0);
+
+    // Hidden while held (a menu covers it): it lets go, and a later release is nothing.
+    Frame([&](InputState& s) { s.SetTouch(2, pad.Center() + Vec2(0, -pad.Size().y / 2), TouchPhase::Began); });
+    EXPECT_NEAR(input->State().GetAxis("Vertical"), -1, 1e-3);
+    world.Find("MovePad")->SetActive(false);
+    EXPECT_EQ(input->State().GetAxis("Vertical"), 0);
+    Frame([&](InputState& s) { s.SetTouch(2, pad.Center(), TouchPhase::Ended); });
+    EXPECT_EQ(input->State().GetAxis("Vertical"), 0);
 }
 
 TEST_F(Sandbox, JumpButtonJumpsOnATapAndHoldsJumpWhilePressed) {
@@ -159,6 +167,18 @@ TEST_F(Sandbox, JumpButtonJumpsOnATapAndHoldsJumpWhilePressed) {
     Frame([&](InputState& s) { s.SetMouseButton(0, false); });
     EXPECT_FALSE(input->State().GetButton("Jump"));
     EXPECT_TRUE(input->State().GetButtonUp("Jump"));
+
+    // Two fingers on it: held until the last one lifts; switched off, it lets go.
+    Frame([&](InputState& s) {
+        s.SetTouch(0, jump.Center(), TouchPhase::Began);
+        s.SetTouch(1, jump.Center() + Vec2(10, 0), TouchPhase::Began);
+    });
+    Frame([&](InputState& s) { s.SetTouch(0, jump.Center(), TouchPhase::Ended); });
+    EXPECT_TRUE(input->State().GetButton("Jump"));
+    world.Find("JumpButton")->GetComponent<OnScreenButton>()->SetEnabled(false);
+    EXPECT_FALSE(input->State().GetButton("Jump"));
+    Frame([&](InputState& s) { s.SetTouch(1, jump.Center(), TouchPhase::Ended); });
+    EXPECT_FALSE(input->State().GetButton("Jump"));
 }
 
 TEST_F(Sandbox, DragOnTheLookFieldTurnsThePlayerAndADragOnThePadDoesNot) {
