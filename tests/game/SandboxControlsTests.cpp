@@ -4,6 +4,7 @@
 #include "engine/character/FirstPersonController.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Layout.h"
@@ -206,6 +207,17 @@ TEST_F(Sandbox, MenuButtonOpensThePanelAndCloseShutsIt) {
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->ActiveSelf());
     const UiRect menu = RectOf("MenuButton");
+    // The mouse captured for looking has no place on screen: its clicks press nothing,
+    // wherever its virtual pointer has wandered.
+    Cursor::SetLocked(true);
+    Frame([&](InputState& s) {
+        s.SetPointer(menu.Center());
+        s.SetMouseButton(0, true);
+    });
+    Frame([&](InputState& s) { s.SetMouseButton(0, false); });
+    Cursor::SetLocked(false);
+    EXPECT_FALSE(panel->ActiveSelf());
+
     Frame([&](InputState& s) { s.SetTouch(0, menu.Center(), TouchPhase::Began); });
     Frame([&](InputState& s) { s.SetTouch(0, menu.Center(), TouchPhase::Ended); });
     ASSERT_TRUE(panel->ActiveSelf());
