@@ -1,11 +1,20 @@
 #include "engine/character/FirstPersonController.h"
 
 #include "engine/core/Time.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
+
+void FirstPersonController::OnEnable() {
+    if (mouseLook) Cursor::SetLookWanted(true);
+}
+
+void FirstPersonController::OnDisable() {
+    if (mouseLook) Cursor::SetLookWanted(false);
+}
 
 void FirstPersonController::Start() {
     controller_ = GetComponent<CharacterController>();
@@ -17,7 +26,13 @@ void FirstPersonController::Update() {
 }
 
 void FirstPersonController::LateUpdate() {
+    // The mouse adds to whatever the game wrote for this frame (a touch drag) without
+    // leaving its value behind in lookAxis for the next frame.
+    const Vec2 written = look.lookAxis;
+    if (mouseLook && Cursor::Locked())
+        look.lookAxis += Vec2(Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y")) * mouseLookScale;
     look.LookRotation(GetTransform(), camera ? &camera->GetTransform() : nullptr);
+    look.lookAxis = written;
 }
 
 void FirstPersonController::FixedUpdate() {

@@ -5,6 +5,8 @@
 // tilts `camera` from its look input (see FirstPersonLook). Movement is worked out every
 // physics step, the jump press is caught every frame, the look is applied after every
 // component's Update so that a look input written during Update counts the same frame.
+// With `mouseLook` it asks for the mouse (Cursor::SetLookWanted) and, while the mouse is
+// captured, adds Mouse X / Mouse Y times `mouseLookScale` to that frame's look input.
 #include "engine/character/FirstPersonLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Reflect.h"
@@ -22,10 +24,14 @@ public:
     float gravityMultiplier = 2;
     Ref<GameObject> camera;  // the head; tilts up and down
     FirstPersonLook look;
+    bool mouseLook = true;
+    float mouseLookScale = 10;  // look input per unit of Mouse X/Y: 10 turns a mouse pixel as far as a touch pixel
 
     bool IsWalking() const { return walking_; }
     bool IsJumping() const { return jumping_; }
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -38,7 +44,9 @@ public:
             .Field("stickToGroundForce", &FirstPersonController::stickToGroundForce)
             .Field("gravityMultiplier", &FirstPersonController::gravityMultiplier)
             .Field("camera", &FirstPersonController::camera)
-            .Field("look", &FirstPersonController::look);
+            .Field("look", &FirstPersonController::look)
+            .Field("mouseLook", &FirstPersonController::mouseLook)
+            .Field("mouseLookScale", &FirstPersonController::mouseLookScale);
     }
 
 private:

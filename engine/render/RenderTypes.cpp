@@ -1,7 +1,6 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/render/Camera.h"
-#include "engine/render/FreeLook.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -12,7 +11,6 @@ void RegisterRenderTypes() {
     r.Register<Camera>("Camera");
     r.Register<Light>("Light");
     r.Register<MeshRenderer>("MeshRenderer");
-    r.Register<FreeLook>("FreeLook");
 }
 
 }  // namespace engine

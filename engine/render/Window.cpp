@@ -7,8 +7,10 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiDraw.h"
+#include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -131,8 +133,10 @@ void Window::PumpEvents(SdlInputSource* input) {
             if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && Cursor::Locked()) SetMouseCaptured(false);
             break;
         case SDL_MOUSEBUTTONDOWN:
+            // A click on the game's UI (a button, the look field, the pad) is for the UI; a
+            // click on the open scene takes the mouse for looking.
             if (e.button.button == SDL_BUTTON_LEFT && Cursor::LookWanted() && !Cursor::Locked() &&
-                e.button.which != SDL_TOUCH_MOUSEID && !ImGui::GetIO().WantCaptureMouse)
+                e.button.which != SDL_TOUCH_MOUSEID && !ImGui::GetIO().WantCaptureMouse && !OverGameUi(e.button.x, e.button.y))
                 SetMouseCaptured(true);
             break;
         default: break;
@@ -146,6 +150,20 @@ void Window::PumpEvents(SdlInputSource* input) {
     const int display = SDL_GetWindowDisplayIndex(impl_->window);
     const int refresh = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 ? mode.refresh_rate : 0;
     Screen::Set(DrawableWidth(), DrawableHeight(), refresh > 0 ? refresh : 60);
+}
+
+bool Window::OverGameUi(int x, int y) const {
+    const UiSystem* ui = UiSystem::Active();
+    if (!ui || !impl_->window) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    const float sx = static_cast<float>(DrawableWidth()) / static_cast<float>(std::max(w, 1));
+    const float sy = static_cast<float>(DrawableHeight()) / static_cast<float>(std::max(h, 1));
+    // The UI's pixels: origin bottom left. The UI system lays out at the size last drawn.
+    const Vec2 drawable(static_cast<float>(DrawableWidth()), static_cast<float>(DrawableHeight()));
+    const Vec2 p(static_cast<float>(x) * sx, drawable.y - static_cast<float>(y) * sy);
+    const Vec2 layout = ui->ScreenSize();
+    return ui->IsPointerOverUi(Vec2(p.x * layout.x / drawable.x, p.y * layout.y / drawable.y));
 }
 
 void Window::WaitForEvents(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }

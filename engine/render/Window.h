@@ -54,6 +54,9 @@ public:
     void EndUiFrame();
 
 private:
+    // Whether a point in window coordinates (SDL's, origin top left) lies on the game's UI.
+    bool OverGameUi(int x, int y) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/input/Cursor.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TouchScreenKeyboard.h"
@@ -90,8 +91,12 @@ void UiSystem::ProcessInput(const InputState& input) {
         else if (input.GetKeyDown(Key::Escape)) keyboard->Cancel();
     }
 
-    // The mouse: left button only, as on the phone a touch has no other buttons.
-    {
+    // The mouse: left button only, as on the phone a touch has no other buttons. While it
+    // is captured for looking it has no place on screen and presses nothing.
+    if (Cursor::Locked()) {
+        Pointer& m = PointerFor(MousePointer);
+        if (m.down) Release(m, m.position, true);
+    } else {
         const Vec2 at = input.PointerPosition();
         const bool pressed = input.GetMouseButtonDown(0);
         const bool released = input.GetMouseButtonUp(0);

@@ -3,6 +3,8 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/OnScreenButton.h"
+#include "engine/ui/OnScreenStick.h"
 
 namespace engine {
 
@@ -17,6 +19,8 @@ void RegisterUiTypes() {
     r.Register<Slider>("Slider");
     r.Register<Dropdown>("Dropdown");
     r.Register<EventTrigger>("EventTrigger");
+    r.Register<OnScreenStick>("OnScreenStick");
+    r.Register<OnScreenButton>("OnScreenButton");
 }
 
 }  // namespace engine

@@ -30,75 +30,12 @@
 #include <set>
 #include <thread>
 
+#include "DisplaySupport.h"
+
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    static Picture Load(const std::string& path) {
-        Picture p;
-        int n = 0;
-        unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 3);
-        if (data) {
-            p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
-            stbi_image_free(data);
-        }
-        return p;
-    }
-    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-    // Mean brightness 0..1 of a rectangle given in fractions of the picture.
-    double Brightness(double x0, double y0, double x1, double y1) const {
-        double sum = 0;
-        int count = 0;
-        for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
-            for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x, ++count) {
-                const unsigned char* p = At(x, y);
-                sum += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
-            }
-        return count ? sum / count : 0;
-    }
-};
-
-class Display : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetConsole(false);
-        game::RegisterGameTypes();
-    }
-    void SetUp() override {
-        engine::Application::SetHeadless(false);
-        engine::WindowOptions options;
-        options.width = 320;
-        options.height = 180;
-        options.vsync = false;
-        std::string error;
-        ASSERT_TRUE(window.Open(options, &error)) << error << " (is there a display? run under xvfb-run -a)";
-        ASSERT_TRUE(renderer.Init(&error)) << error;
-        engine::ScreenCapture::TakeRequests();
-    }
-    void TearDown() override { engine::ScreenCapture::TakeRequests(); }
-
-    void Frames(engine::World& world, int n) {
-        for (int i = 0; i < n; ++i) {
-            window.PumpEvents(nullptr);
-            world.Tick(1 / 60.f);
-            renderer.RenderFrame(world, window);
-            window.Swap();
-        }
-    }
-    Picture Capture(engine::World& world, int superSize) {
-        const std::string path = dir.File("capture.png");
-        std::remove(path.c_str());
-        engine::ScreenCapture::CaptureScreenshot(path, superSize);
-        Frames(world, 1);
-        return Picture::Load(path);
-    }
-
-    testing_support::TempDir dir;
-    engine::Window window;
-    engine::Renderer renderer;
-};
+using display_support::Display;
+using display_support::Picture;
 
 TEST_F(Display, SandboxRoomIsLitFoggedAndNotBlank) {
     engine::World world;
