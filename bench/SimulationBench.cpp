@@ -597,8 +597,9 @@ public:
             const bool build = std::string(c) == "NavMeshBuild";
             const double scale = build ? 1e3 : 1e6;  // ms for the build, us for a frame
             const char* unit = build ? "ms" : "us";
-            std::printf("  %-14s layer %9.1f %s   raw %9.1f %s   layer/raw %.2fx   target %s\n", c, ours * scale, unit,
-                        raw * scale, unit, ours / raw, ours < (build ? 0.1 : 0.3e-3) ? "met" : "MISSED");
+            std::printf("  %-14s layer %9.1f %s (%s)   raw %9.1f %s   layer/raw %.2fx (%s)\n", c, ours * scale, unit,
+                        ours < (build ? 0.1 : 0.3e-3) ? "within target" : "OVER TARGET", raw * scale, unit, ours / raw,
+                        ours / raw < 1.5 ? "within 1.5x" : "OVER 1.5x");
         }
     }
 
