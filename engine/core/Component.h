@@ -69,9 +69,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions of the three per-frame hooks note that the class has none, and the
+    // frame's walks pass the component by from then on: most components have no such hook,
+    // and a house holds hundreds of them. (A hook of ours never calls these base versions.)
+    virtual void FixedUpdate() { absentHooks_ |= kNoFixedUpdate; }
+    virtual void Update() { absentHooks_ |= kNoUpdate; }
+    virtual void LateUpdate() { absentHooks_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -90,6 +93,8 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable has run and OnDisable has not
     bool removed_ = false;        // its way-out hooks have run
+    static constexpr std::uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    std::uint8_t absentHooks_ = 0;  // per-frame hooks the class turned out not to have
 };
 
 }  // namespace engine

@@ -9,7 +9,16 @@
 
 namespace engine {
 
-void Transform::SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
+void Transform::SetLocalRotation(const Quat& r) {
+    localRotation_ = glm::normalize(r);
+    Touch();
+}
+
+void Transform::Touch() {
+    static std::uint64_t stamps = 0;
+    version_ = ++stamps;
+    for (Transform* child : children_) child->Touch();
+}
 
 Vec3 Transform::Position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -21,10 +30,12 @@ Quat Transform::Rotation() const {
 
 void Transform::SetPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 void Transform::SetRotation(const Quat& r) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
@@ -83,6 +94,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Touch();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -104,6 +116,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return std::abs(b) < Math::Epsilon ? a : a / b; };
         localScale_ = Vec3(div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z));
     }
+    Touch();
     owner_.GetWorld().OnActiveChanged(owner_);
 }
 

@@ -2,6 +2,7 @@
 // Position, rotation and scale of an object, relative to its parent.
 #include "engine/math/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +23,15 @@ public:
     const Vec3& LocalPosition() const { return localPosition_; }
     const Quat& LocalRotation() const { return localRotation_; }
     const Vec3& LocalScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        Touch();
+    }
     void SetLocalRotation(const Quat& r);
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        Touch();
+    }
     Vec3 LocalEulerAngles() const { return Math::EulerAngles(localRotation_); }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Math::Euler(e)); }
 
@@ -63,12 +70,18 @@ public:
     const std::vector<Transform*>& Children() const { return children_; }
     // A child by name, or a path of names ("Arm/Hand"); nullptr if none.
     Transform* Find(std::string_view path) const;
+    // Changes whenever this transform's place in the world may have changed: its own
+    // position, rotation, scale or parent, or any of those of a transform above it. Systems
+    // that mirror transforms (physics) compare it to skip the ones that stayed put.
+    std::uint64_t Version() const { return version_; }
+
     bool IsChildOf(const Transform& other) const;
     int GetSiblingIndex() const;
 
 private:
     friend class World;
     void DetachFromParent();
+    void Touch();  // a new version for this transform and everything under it
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -76,6 +89,7 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

@@ -381,10 +381,11 @@ void World::RunDelayedDestroys() {
 // ---------------------------------------------------------------- the frame
 
 template <class F>
-void World::Walk(F&& f) {
+void World::Walk(std::uint8_t hook, F&& f) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && c->IsAlive()) f(*c);
+        if (!(c->absentHooks_ & hook) && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && c->IsAlive())
+            f(*c);
     }
     Flush();
 }
@@ -479,7 +480,7 @@ void World::Tick(float unscaledDt) {
         time_.fixedTime += fixedDt;
         time_.deltaTime = fixedDt;
         time_.inFixedStep = true;
-        Walk([](Component& c) { c.FixedUpdate(); });
+        Walk(Component::kNoFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         for (auto& s : systems_) s->FixedStep(fixedDt);
         Flush();
         time_.inFixedStep = false;
@@ -487,14 +488,14 @@ void World::Tick(float unscaledDt) {
     }
 
     time_.deltaTime = scaled;
-    Walk([](Component& c) { c.Update(); });
+    Walk(Component::kNoUpdate, [](Component& c) { c.Update(); });
     RunInvokes();
     Flush();
     RunRoutines();
     Flush();
     for (auto& s : systems_) s->Update(scaled);
     Flush();
-    Walk([](Component& c) { c.LateUpdate(); });
+    Walk(Component::kNoLateUpdate, [](Component& c) { c.LateUpdate(); });
     RunDelayedDestroys();
     Flush();
     for (auto& s : systems_) s->EndFrame(unscaledDt);

@@ -157,7 +157,7 @@ private:
     struct PendingLoad;
 
     template <class F>
-    void Walk(F&& f);
+    void Walk(std::uint8_t hook, F&& f);
     void RunStarts();
     void RunRoutines();
     void RunInvokes();

@@ -88,6 +88,9 @@ struct PhysicsSystem::Impl {
         bool collides = true;          // false while its body's collision detection is off
         Vec3 lastPosition{0, 0, 0};
         Quat lastRotation{1, 0, 0, 0};
+        // The transform's version when it was last read, and the world scale read then.
+        std::uint64_t transformVersion = ~std::uint64_t{0};
+        Vec3 scale{1, 1, 1};
         // Body settings last given to Bullet.
         bool kinematic = false, gravity = true, freeze = false, detect = true;
         float mass = 1, drag = 0, angularDrag = 0;
@@ -394,7 +397,7 @@ struct PhysicsSystem::Impl {
     }
 
     bool NeedsRebuild(const PhysObject& po) const {
-        const Vec3 scale = po.object->GetTransform().LossyScale();
+        const Vec3& scale = po.scale;
         for (const auto& e : po.entries) {
             // Bitwise: a sign flip of a zero rebuilds once, which does no harm.
             const ShapeKey now = KeyOf(*e.collider, scale);
@@ -417,13 +420,23 @@ struct PhysicsSystem::Impl {
             PhysObject& po = *p;
             GameObject& o = *po.object;
             if (!o.IsAlive()) continue;
+            // Most of a house never moves: its transform is read again only once it changed.
+            const std::uint64_t version = o.GetTransform().Version();
+            const bool transformChanged = version != po.transformVersion;
+            if (transformChanged) po.scale = o.GetTransform().LossyScale();
             if (NeedsRebuild(po)) {
                 rebuild.push_back(&o);
                 continue;
             }
-            const Vec3 pos = o.GetTransform().Position();
-            const Quat rot = o.GetTransform().Rotation();
-            const bool moved = pos != po.lastPosition || rot != po.lastRotation;
+            bool moved = false;
+            Vec3 pos = po.lastPosition;
+            Quat rot = po.lastRotation;
+            if (transformChanged) {
+                pos = o.GetTransform().Position();
+                rot = o.GetTransform().Rotation();
+                moved = pos != po.lastPosition || rot != po.lastRotation;
+                po.transformVersion = version;
+            }
             if (moved) {
                 const btTransform at(Bt(rot), Bt(pos));
                 if (po.body) {
@@ -492,6 +505,7 @@ struct PhysicsSystem::Impl {
                 // What the transform reads back, so rounding never looks like a teleport.
                 po.lastPosition = t.Position();
                 po.lastRotation = t.Rotation();
+                po.transformVersion = t.Version();
                 PlaceStandalone(po, at);
             }
             rb.velocity = Gl(po.body->getLinearVelocity());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -57,6 +59,61 @@ protected:
     std::vector<std::string> events;
     World world;
 };
+
+// The walks pass by components whose class has no such hook; a hook that comes from a class
+// further down, or only some of the three, must still be called every frame.
+class Quiet : public Component {};
+class LateOnly : public Quiet {
+public:
+    int lates = 0;
+    void LateUpdate() override { ++lates; }
+};
+class Fixed : public Quiet {
+public:
+    int fixeds = 0;
+    int updates = 0;
+    void FixedUpdate() override { ++fixeds; }
+    void Update() override { ++updates; }
+};
+
+TEST_F(LifecycleTest, EveryFrameHookRunsWhateverItsNeighboursLack) {
+    GameObject* o = world.CreateObject("Mixed");
+    o->AddComponent<Quiet>();
+    auto* late = o->AddComponent<LateOnly>();
+    auto* fixed = o->AddComponent<Fixed>();
+    for (int i = 0; i < 10; ++i) world.Tick(0.02f);
+    EXPECT_EQ(late->lates, 10);
+    EXPECT_EQ(fixed->updates, 10);
+    EXPECT_EQ(fixed->fixeds, 10);
+}
+
+TEST_F(LifecycleTest, TransformVersionFollowsEveryChangeOfPlaceFromAbove) {
+    GameObject* parent = world.CreateObject("Parent");
+    GameObject* child = world.CreateObject("Child", &parent->GetTransform());
+    GameObject* other = world.CreateObject("Other");
+    Transform& t = child->GetTransform();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"reading", [&] { (void)t.Position(); (void)t.LossyScale(); }, false},
+        {"own position", [&] { t.SetLocalPosition({1, 0, 0}); }, true},
+        {"own rotation", [&] { t.Rotate({0, 90, 0}); }, true},
+        {"own scale", [&] { t.SetLocalScale({2, 2, 2}); }, true},
+        {"parent moved", [&] { parent->GetTransform().SetPosition({0, 3, 0}); }, true},
+        {"parent scaled", [&] { parent->GetTransform().SetLocalScale({1, 2, 1}); }, true},
+        {"a stranger moved", [&] { other->GetTransform().SetPosition({5, 0, 0}); }, false},
+        {"new parent", [&] { t.SetParent(&other->GetTransform()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = t.Version();
+        c.change();
+        EXPECT_EQ(t.Version() != before, c.changes);
+    }
+}
 
 TEST_F(LifecycleTest, HooksRunInTheDocumentedOrder) {
     world.GetTime().fixedDeltaTime = 0.02f;
