@@ -12,19 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FrameInput.h"
+
 #include <functional>
 
 using namespace engine;
 
 namespace {
 
-class FrameInput : public InputSource {
-public:
-    std::function<void(InputState&)> next;
-    void Poll(double, InputState& state) override {
-        if (next) std::exchange(next, nullptr)(state);
-    }
-};
+using testing_support::FrameInput;
 
 struct Rig {
     Rig() {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FrameInput.h"
 #include "support/TempDir.h"
 
 #include <functional>
@@ -40,14 +41,7 @@ public:
     }
 };
 
-// Input that a test sets frame by frame.
-class FrameInput : public InputSource {
-public:
-    std::function<void(InputState&)> next;
-    void Poll(double, InputState& state) override {
-        if (next) std::exchange(next, nullptr)(state);
-    }
-};
+using testing_support::FrameInput;
 
 // A 1920 x 1080 screen: a full-screen look field (touch field) under two buttons, a slider
 // and a dropdown.
