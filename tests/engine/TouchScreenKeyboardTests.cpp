@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FrameInput.h"
+#include "support/UiFixtures.h"
 
 #include <functional>
 
@@ -48,17 +49,7 @@ struct Rig {
     UiSystem* ui;
 };
 
-class TouchScreenKeyboardTest : public testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetConsole(false);
-        TouchScreenKeyboard::CloseAll();
-    }
-    void TearDown() override {
-        TouchScreenKeyboard::CloseAll();
-        Log::SetConsole(true);
-    }
-};
+class TouchScreenKeyboardTest : public testing_support::NoKeyboardTest {};
 
 TEST_F(TouchScreenKeyboardTest, TypingBackspaceAndEnter) {
     Rig rig;

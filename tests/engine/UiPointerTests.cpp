@@ -17,6 +17,7 @@
 
 #include "support/FrameInput.h"
 #include "support/TempDir.h"
+#include "support/UiFixtures.h"
 
 #include <functional>
 
@@ -94,13 +95,7 @@ struct Screen {
 
     GameObject* Element(const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 position,
                         Vec2 size) {
-        GameObject* o = world.CreateObject(name, &parent->GetTransform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->anchorMin = anchorMin;
-        rt->anchorMax = anchorMax;
-        rt->pivot = {0, 0};
-        rt->anchoredPosition = position;
-        rt->sizeDelta = size;
+        GameObject* o = testing_support::RectObject(world, name, parent, anchorMin, anchorMax, position, size);
         o->AddComponent<Image>();
         return o;
     }
@@ -139,17 +134,7 @@ struct Screen {
     Dropdown* dropdown;
 };
 
-class UiPointerTest : public testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetConsole(false);
-        TouchScreenKeyboard::CloseAll();
-    }
-    void TearDown() override {
-        TouchScreenKeyboard::CloseAll();
-        Log::SetConsole(true);
-    }
-};
+class UiPointerTest : public testing_support::NoKeyboardTest {};
 
 TEST_F(UiPointerTest, MouseClickByPositionNeedsPressAndReleaseOverTheSameButton) {
     struct Case {
