@@ -35,20 +35,25 @@ namespace {
 
 constexpr int MaxLights = 8;
 
+// `object` (a shader or a program) if its compile or link `status` is set; otherwise its info
+// log into `log`, the object deleted, and 0. Shaders and programs differ only in the calls.
+template <class GetIv, class GetLog, class Delete>
+GLuint Checked(GLuint object, GLenum status, GetIv getIv, GetLog getLog, Delete remove, std::string& log) {
+    GLint ok = 0;
+    getIv(object, status, &ok);
+    if (ok) return object;
+    char buf[4096];
+    getLog(object, sizeof buf, nullptr, buf);
+    log = buf;
+    remove(object);
+    return 0;
+}
+
 GLuint Compile(GLenum kind, const char* source, std::string& log) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[4096];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log = buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    return Checked(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, log);
 }
 
 GLuint Link(const char* vs, const char* fs, std::string& log) {
@@ -65,16 +70,7 @@ GLuint Link(const char* vs, const char* fs, std::string& log) {
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[4096];
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        log = buf;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    return Checked(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, log);
 }
 
 struct Program {

@@ -14,7 +14,9 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Ui.h"
+#include "support/FullScreenAd.h"
 #include "support/TempDir.h"
+#include "support/WorldSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +79,7 @@ protected:
         Log::SetConsole(true);
     }
     AdNetwork& Net() { return AdNetwork::Get(); }
-    void Run(double seconds, float dt = 0.1f) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i) world.Tick(dt);
-    }
+    void Run(double seconds, float dt = 0.1f) { testing_support::RunFor(world, seconds, dt); }
     template <class T>
     std::shared_ptr<T> Loaded(const std::string& id, Recorder& rec) {
         auto ad = T::Create(id);
@@ -90,13 +90,7 @@ protected:
         rec.calls.clear();
         return ad;
     }
-    GameObject* Part(const char* name) const {
-        GameObject* root = AdNetwork::Get().FullScreenOverlay();
-        if (!root) return nullptr;
-        for (Transform* child : root->GetTransform().Children())
-            if (child->GetGameObject().Name() == name) return &child->GetGameObject();
-        return nullptr;
-    }
+    GameObject* Part(const char* name) const { return testing_support::OverlayPart(name); }
     std::string TextOf(const char* name) const {
         GameObject* o = Part(name);
         return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : "<none>";

@@ -12,19 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FrameInput.h"
+#include "support/UiFixtures.h"
+
 #include <functional>
 
 using namespace engine;
 
 namespace {
 
-class FrameInput : public InputSource {
-public:
-    std::function<void(InputState&)> next;
-    void Poll(double, InputState& state) override {
-        if (next) std::exchange(next, nullptr)(state);
-    }
-};
+using testing_support::FrameInput;
 
 struct Rig {
     Rig() {
@@ -52,17 +49,7 @@ struct Rig {
     UiSystem* ui;
 };
 
-class TouchScreenKeyboardTest : public testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetConsole(false);
-        TouchScreenKeyboard::CloseAll();
-    }
-    void TearDown() override {
-        TouchScreenKeyboard::CloseAll();
-        Log::SetConsole(true);
-    }
-};
+class TouchScreenKeyboardTest : public testing_support::NoKeyboardTest {};
 
 TEST_F(TouchScreenKeyboardTest, TypingBackspaceAndEnter) {
     Rig rig;

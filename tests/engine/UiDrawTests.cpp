@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "support/UiFixtures.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -115,14 +117,7 @@ struct Menu {
     }
     GameObject* Element(const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 position,
                         Vec2 size) {
-        GameObject* o = world.CreateObject(name, &parent->GetTransform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->anchorMin = anchorMin;
-        rt->anchorMax = anchorMax;
-        rt->pivot = {0, 0};
-        rt->anchoredPosition = position;
-        rt->sizeDelta = size;
-        return o;
+        return testing_support::RectObject(world, name, parent, anchorMin, anchorMax, position, size);
     }
     World world;
     GameObject *canvas, *panel, *play, *label;

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FrameInput.h"
 #include "support/TempDir.h"
+#include "support/UiFixtures.h"
 
 #include <functional>
 
@@ -40,14 +42,7 @@ public:
     }
 };
 
-// Input that a test sets frame by frame.
-class FrameInput : public InputSource {
-public:
-    std::function<void(InputState&)> next;
-    void Poll(double, InputState& state) override {
-        if (next) std::exchange(next, nullptr)(state);
-    }
-};
+using testing_support::FrameInput;
 
 // A 1920 x 1080 screen: a full-screen look field (touch field) under two buttons, a slider
 // and a dropdown.
@@ -100,13 +95,7 @@ struct Screen {
 
     GameObject* Element(const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 position,
                         Vec2 size) {
-        GameObject* o = world.CreateObject(name, &parent->GetTransform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->anchorMin = anchorMin;
-        rt->anchorMax = anchorMax;
-        rt->pivot = {0, 0};
-        rt->anchoredPosition = position;
-        rt->sizeDelta = size;
+        GameObject* o = testing_support::RectObject(world, name, parent, anchorMin, anchorMax, position, size);
         o->AddComponent<Image>();
         return o;
     }
@@ -145,17 +134,7 @@ struct Screen {
     Dropdown* dropdown;
 };
 
-class UiPointerTest : public testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetConsole(false);
-        TouchScreenKeyboard::CloseAll();
-    }
-    void TearDown() override {
-        TouchScreenKeyboard::CloseAll();
-        Log::SetConsole(true);
-    }
-};
+class UiPointerTest : public testing_support::NoKeyboardTest {};
 
 TEST_F(UiPointerTest, MouseClickByPositionNeedsPressAndReleaseOverTheSameButton) {
     struct Case {

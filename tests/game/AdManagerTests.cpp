@@ -11,7 +11,9 @@
 #include "game/GameTypes.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/DemoCalling.h"
+#include "support/FullScreenAd.h"
 #include "support/TempDir.h"
+#include "support/WorldSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,8 @@ using namespace engine;
 using namespace engine::ads;
 using namespace Korvane;
 using testing_support::Fixture;
+
+using testing_support::ClickClose;
 
 namespace {
 
@@ -48,21 +52,12 @@ protected:
         AdNetwork::Get().Reset();
         Log::SetConsole(true);
     }
-    void Run(double seconds, float dt = 0.1f) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i) world.Tick(dt);
-    }
+    void Run(double seconds, float dt = 0.1f) { testing_support::RunFor(world, seconds, dt); }
     void Boot(const char* scene = "scenes/AdsBoot.json") {
         ASSERT_TRUE(world.LoadSceneNow(Fixture(scene)));
         Run(1.2);  // start, initialisation, first loads
     }
     int Lines(const std::string& text) const { return log.Count(LogLevel::Info, text); }
-    bool ClickClose() {
-        GameObject* root = AdNetwork::Get().FullScreenOverlay();
-        if (!root) return false;
-        for (Transform* t : root->GetTransform().Children())
-            if (t->GetGameObject().Name() == kCloseButtonName) return Ui::Click(t->GetGameObject());
-        return false;
-    }
     static std::vector<std::string> IdsOf(const auto& units) {
         std::vector<std::string> ids;
         for (const auto& u : units) ids.push_back(u->advertisementID);

@@ -15,11 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FullScreenAd.h"
+#include "support/WorldSteps.h"
+
 #include <cmath>
 
 using namespace engine;
 using namespace engine::ads;
 using namespace Korvane;
+
+using testing_support::ClickClose;
 
 namespace {
 
@@ -53,9 +58,7 @@ protected:
         s.reward = {5, "Hint"};
         AdNetwork::Get().Reset(s);
     }
-    void Run(double seconds, float dt = 0.1f) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i) world.Tick(dt);
-    }
+    void Run(double seconds, float dt = 0.1f) { testing_support::RunFor(world, seconds, dt); }
     int Lines(const std::string& text) const { return log.Count(LogLevel::Info, text); }
     int FailureLines(const std::string& prefix) const {
         int n = 0;
@@ -68,13 +71,6 @@ protected:
         for (const RequestRecord& r : AdNetwork::Get().Requests())
             if (r.adUnitId == id) times.push_back(r.time);
         return times;
-    }
-    bool ClickClose() {
-        GameObject* root = AdNetwork::Get().FullScreenOverlay();
-        if (!root) return false;
-        for (Transform* t : root->GetTransform().Children())
-            if (t->GetGameObject().Name() == kCloseButtonName) return Ui::Click(t->GetGameObject());
-        return false;
     }
 
     World world;

@@ -8,7 +8,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/GameTypes.h"
 #include "game/frontend/Counnter.h"
-#include "support/TempDir.h"
+#include "support/GameDataTest.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +28,16 @@ constexpr std::int64_t Hour = 3600 * TicksPerSecond;
 constexpr std::int64_t SavedUtc = 638456706000000000;
 const char* kSavedText = "-8584915330854775808";
 
-class CounnterTest : public ::testing::Test {
+class CounnterTest : public testing_support::GameDataTest {
 protected:
     void SetUp() override {
-        engine::Log::SetConsole(false);
-        game::RegisterGameTypes();
-        ASSERT_TRUE(engine::Application::SetPersistentDataPath(dir.Path()));
-        PlayerPrefs::Store().Open(dir.File("prefs.json"));
+        GameDataTest::SetUp();
+        if (HasFatalFailure()) return;
         StartScene();
     }
     void TearDown() override {
         world.reset();
-        PlayerPrefs::Store().Open("");
-        engine::Log::SetConsole(true);
+        GameDataTest::TearDown();
     }
 
     // A scene with a clock in it, started.
@@ -59,7 +56,6 @@ protected:
         StartScene();
     }
 
-    testing_support::TempDir dir;
     engine::ManualClock clock{SavedUtc, 2 * Hour};
     engine::ScopedClock useClock{clock};
     std::unique_ptr<engine::World> world;

@@ -19,6 +19,7 @@
 #include "game/core/SaveData.h"
 #include "game/core/SaveLoad.h"
 #include "support/TempDir.h"
+#include "support/WorldSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -54,16 +55,10 @@ protected:
 
     // The first frame runs the start-up.
     void Begin() { world.Tick(kStep); }
-    void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / kStep)); i < n; ++i) world.Tick(kStep);
-    }
+    void Run(float seconds) { testing_support::RunFor(world, seconds, kStep); }
 
     // By name, active or not.
-    GameObject* Named(const std::string& name) const {
-        for (auto& o : world.Objects())
-            if (o->IsAlive() && o->Name() == name) return o.get();
-        return nullptr;
-    }
+    GameObject* Named(const std::string& name) const { return testing_support::Named(world, name); }
     bool Shown(const std::string& name) const {
         GameObject* o = Named(name);
         return o && o->ActiveSelf();

@@ -10,6 +10,7 @@
 #include "game/core/LevelControl.h"
 #include "game/frontend/GameTutorial.h"
 #include "support/TempDir.h"
+#include "support/WorldSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +46,8 @@ protected:
         GameManager::Instance() = GameManager();
         Log::SetConsole(true);
     }
-    void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / kStep)); i < n; ++i) world.Tick(kStep);
-    }
-    GameObject* Named(const std::string& name) const {
-        for (auto& o : world.Objects())
-            if (o->IsAlive() && o->Name() == name) return o.get();
-        return nullptr;
-    }
+    void Run(float seconds) { testing_support::RunFor(world, seconds, kStep); }
+    GameObject* Named(const std::string& name) const { return testing_support::Named(world, name); }
     bool Shown(const std::string& name) const { return Named(name)->ActiveSelf(); }
     // Which message is up: 0 for none (the gap), -1 when the panel and messages disagree.
     int Showing() const {

@@ -10,7 +10,7 @@
 #include "game/GameTypes.h"
 #include "game/frontend/Counnter.h"
 #include "game/player/LifeTimerCounter.h"
-#include "support/TempDir.h"
+#include "support/GameDataTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,11 @@ constexpr float Frame = 1.0f / 60;
 // 2024-03-10 12:30:00 UTC, at +02:00.
 constexpr std::int64_t Now = 638456706000000000;
 
-class LifeTimerTest : public ::testing::Test {
+class LifeTimerTest : public testing_support::GameDataTest {
 protected:
     void SetUp() override {
-        engine::Log::SetConsole(false);
-        game::RegisterGameTypes();
-        ASSERT_TRUE(engine::Application::SetPersistentDataPath(dir.Path()));
-        PlayerPrefs::Store().Open(dir.File("prefs.json"));
+        GameDataTest::SetUp();
+        if (HasFatalFailure()) return;
         // A fresh process.
         LifeTimerCounter::lives = 5;
         LifeTimerCounter::mint = 10;
@@ -43,8 +41,7 @@ protected:
     }
     void TearDown() override {
         world.reset();
-        PlayerPrefs::Store().Open("");
-        engine::Log::SetConsole(true);
+        GameDataTest::TearDown();
     }
 
     // The clock's moment stored `secondsAgo` before now (negative: in the future, as
@@ -73,7 +70,6 @@ protected:
     }
     std::string Shown() const { return text->text; }
 
-    testing_support::TempDir dir;
     engine::ManualClock clock{Now, 2 * 3600 * TicksPerSecond};
     engine::ScopedClock useClock{clock};
     std::unique_ptr<engine::World> world;

@@ -20,20 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FrameInput.h"
+
 #include <functional>
 
 using namespace engine;
 
 namespace {
 
-// Input set by the test for the next frame.
-class Feed : public InputSource {
-public:
-    std::function<void(InputState&)> next;
-    void Poll(double, InputState& state) override {
-        if (next) std::exchange(next, nullptr)(state);
-    }
-};
+using testing_support::FrameInput;
 
 // Records the body's velocity when its FixedUpdate runs (before or after the walker's,
 // by creation order), so the walker's own change can be told from the physics step.
@@ -48,7 +43,7 @@ protected:
     void SetUp() override {
         Log::SetConsole(false);
         game::RegisterGameTypes();
-        input = world.AddSystem(std::make_unique<InputSystem>(std::make_unique<Feed>()));
+        input = world.AddSystem(std::make_unique<InputSystem>(std::make_unique<FrameInput>()));
         GameObject* floor = world.CreateObject("Floor");
         floor->GetTransform().SetPosition({0, -0.5f, 0});
         floor->AddComponent<BoxCollider>()->size = {100, 1, 100};
@@ -57,7 +52,7 @@ protected:
 
     void Next(std::function<void(InputState&)> f) {
         // The feed is the system's source; reach it through a fresh one each time.
-        auto source = std::make_unique<Feed>();
+        auto source = std::make_unique<FrameInput>();
         source->next = std::move(f);
         input->SetSource(std::move(source));
     }

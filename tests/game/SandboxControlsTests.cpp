@@ -16,19 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FrameInput.h"
+
 #include <functional>
 
 using namespace engine;
 
 namespace {
 
-class Feed : public InputSource {
-public:
-    std::function<void(InputState&)> next;
-    void Poll(double, InputState& state) override {
-        if (next) std::exchange(next, nullptr)(state);
-    }
-};
+using testing_support::FrameInput;
 
 class Sandbox : public testing::Test {
 protected:
@@ -37,7 +33,7 @@ protected:
         game::RegisterGameTypes();
     }
     void SetUp() override {
-        input = world.AddSystem(std::make_unique<InputSystem>(std::unique_ptr<InputSource>(feed = new Feed)));
+        input = world.AddSystem(std::make_unique<InputSystem>(std::unique_ptr<InputSource>(feed = new FrameInput)));
         ui = world.AddSystem(std::make_unique<UiSystem>(world));
         ASSERT_TRUE(world.LoadSceneNow("Sandbox"));
         player = world.Find("Player");
@@ -60,7 +56,7 @@ protected:
     float Yaw() const { return player->GetTransform().EulerAngles().y; }
 
     World world;
-    Feed* feed = nullptr;
+    FrameInput* feed = nullptr;
     InputSystem* input = nullptr;
     UiSystem* ui = nullptr;
     GameObject* player = nullptr;
