@@ -12,6 +12,8 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include "RawAgent.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -90,19 +92,6 @@ void DetourCrowdStep(benchmark::State& state, bool alwaysAvoid) {
     const dtQueryFilter* filter = crowd->getFilter(0);
     const dtNavMeshQuery* query = crowd->getNavMeshQuery();
     const float half[3] = {1, 2, 1};
-    auto params = [&](bool avoidNow) {
-        dtCrowdAgentParams p{};
-        p.radius = 0.5f;
-        p.height = 2.0f;
-        p.maxAcceleration = 8.0f;
-        p.maxSpeed = 3.5f;
-        p.collisionQueryRange = p.radius * 12.0f;
-        p.pathOptimizationRange = p.radius * 30.0f;
-        p.separationWeight = 2.0f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
-                        DT_CROWD_OPTIMIZE_TOPO | (avoidNow ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
-        return p;
-    };
     auto target = [&](const Vec3& p, float* out) {
         dtPolyRef ref = 0;
         query->findNearestPoly(&p.x, half, filter, &ref, out);
@@ -112,7 +101,7 @@ void DetourCrowdStep(benchmark::State& state, bool alwaysAvoid) {
     for (int i = 0; i < 2; ++i) {
         float start[3], goal[3];
         target(HouseRoutes[i][0], start);
-        const dtCrowdAgentParams p = params(alwaysAvoid);
+        const dtCrowdAgentParams p = RawAgentParams(alwaysAvoid);
         idx[i] = crowd->addAgent(start, &p);
         const dtPolyRef ref = target(HouseRoutes[i][1], goal);
         crowd->requestMoveTarget(idx[i], ref, goal);
@@ -123,7 +112,7 @@ void DetourCrowdStep(benchmark::State& state, bool alwaysAvoid) {
             dtCrowdAgent* ag = crowd->getEditableAgent(idx[i]);
             const bool near = ag->nneis > 0;
             if (near != ((ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0)) {
-                const dtCrowdAgentParams p = params(near);
+                const dtCrowdAgentParams p = RawAgentParams(near);
                 crowd->updateAgentParameters(idx[i], &p);
             }
         }

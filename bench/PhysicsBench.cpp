@@ -9,6 +9,8 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Builtins.h"
 
+#include "RayPattern.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -32,7 +34,7 @@ struct Box {
 struct House {
     std::vector<Box> solids;
     std::vector<Box> loose;
-    std::vector<std::pair<Vec3, Vec3>> rays;  // origin, direction
+    RayList rays;  // origin, direction
 
     House() {
         std::uint32_t seed = 12345;
@@ -64,16 +66,6 @@ const House& TheHouse() {
     return house;
 }
 
-// Rays for step n: one, and every fifth step two (1.2 a step).
-template <class Cast>
-void CastRays(std::uint64_t step, Cast&& cast) {
-    const auto& rays = TheHouse().rays;
-    const int count = step % 5 == 0 ? 2 : 1;
-    for (int i = 0; i < count; ++i) {
-        const auto& r = rays[(step * 2 + i) % rays.size()];
-        cast(r.first, r.second);
-    }
-}
 
 // ---------------------------------------------------------------- through our layer
 
@@ -101,7 +93,7 @@ struct OurWorld {
     void Step() {
         ++world.GetTime().frameCount;  // a new frame: its queries see what its step left
         physics->FixedStep(kStep);
-        CastRays(step++, [](const Vec3& o, const Vec3& d) {
+        CastRays(TheHouse().rays, step++, [](const Vec3& o, const Vec3& d) {
             RaycastHit hit;
             benchmark::DoNotOptimize(Physics::Raycast(o, d, hit, 10.0f));
         });
@@ -155,7 +147,7 @@ struct BulletWorld {
     }
     void Step() {
         dynamics.stepSimulation(kStep, 0);
-        CastRays(step++, [this](const Vec3& o, const Vec3& d) {
+        CastRays(TheHouse().rays, step++, [this](const Vec3& o, const Vec3& d) {
             btVector3 from(o.x, o.y, o.z), to = from + btVector3(d.x, d.y, d.z).normalized() * 10.0f;
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
             dynamics.rayTest(from, to, cb);
@@ -211,7 +203,7 @@ void BM_HouseFrame_WorldTick(benchmark::State& state) {
     std::uint64_t step = 0;
     for (auto _ : state) {
         w.world.Tick(kStep);
-        CastRays(step++, [](const Vec3& o, const Vec3& d) {
+        CastRays(TheHouse().rays, step++, [](const Vec3& o, const Vec3& d) {
             RaycastHit hit;
             benchmark::DoNotOptimize(Physics::Raycast(o, d, hit, 10.0f));
         });

@@ -24,6 +24,9 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include "RawAgent.h"
+#include "RayPattern.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -58,7 +61,7 @@ struct Box {
 struct House {
     std::vector<Box> solids;
     std::vector<Box> loose;
-    std::vector<std::pair<Vec3, Vec3>> rays;  // origin, direction
+    RayList rays;  // origin, direction
     // Two long walks: corner to corner downstairs (through two doorways), and from the
     // west rooms up the ramp to the far end of the upper storey.
     Vec3 routes[2][2] = {{Vec3(-18, 0, 18), Vec3(18, 0, -18)}, {Vec3(-18, 0, -10), Vec3(17, 3, 18)}};
@@ -150,16 +153,6 @@ const House& TheHouse() {
     return house;
 }
 
-// Rays for frame n: one, and every fifth frame two (1.2 a step, 60 a second).
-template <class Cast>
-void CastRays(std::uint64_t frame, Cast&& cast) {
-    const auto& rays = TheHouse().rays;
-    const int count = frame % 5 == 0 ? 2 : 1;
-    for (int i = 0; i < count; ++i) {
-        const auto& r = rays[(frame * 2 + i) % rays.size()];
-        cast(r.first, r.second);
-    }
-}
 
 // ---------------------------------------------------------------- through our layer
 
@@ -170,7 +163,7 @@ public:
     std::uint64_t frame = 0;
     int hits = 0;
     void Update() override {
-        CastRays(frame++, [this](const Vec3& o, const Vec3& d) {
+        CastRays(TheHouse().rays, frame++, [this](const Vec3& o, const Vec3& d) {
             RaycastHit hit;
             hits += Physics::Raycast(o, d, hit, kRayLength);
         });
@@ -416,7 +409,7 @@ struct RawHouse {
         for (int i = 0; i < 2; ++i) {
             float start[3], goal[3];
             Snap(h.routes[i][0], start);
-            const dtCrowdAgentParams p = Params(false);
+            const dtCrowdAgentParams p = RawAgentParams(false);
             agents[i] = nav.crowd->addAgent(start, &p);
             const dtPolyRef ref = Snap(h.routes[i][1], goal);
             nav.crowd->requestMoveTarget(agents[i], ref, goal);
@@ -427,19 +420,6 @@ struct RawHouse {
         for (auto& o : statics) dynamics.removeCollisionObject(o.get());
     }
 
-    static dtCrowdAgentParams Params(bool avoid) {
-        dtCrowdAgentParams p{};
-        p.radius = 0.5f;
-        p.height = 2.0f;
-        p.maxAcceleration = 8.0f;
-        p.maxSpeed = 3.5f;
-        p.collisionQueryRange = p.radius * 12.0f;
-        p.pathOptimizationRange = p.radius * 30.0f;
-        p.separationWeight = 2.0f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
-                        DT_CROWD_OPTIMIZE_TOPO | (avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
-        return p;
-    }
     dtPolyRef Snap(const Vec3& p, float* out) const {
         const float half[3] = {1, 2, 1};
         dtPolyRef ref = 0;
@@ -449,7 +429,7 @@ struct RawHouse {
 
     void Frame() {
         dynamics.stepSimulation(kStep, 0);
-        CastRays(frame++, [this](const Vec3& o, const Vec3& d) {
+        CastRays(TheHouse().rays, frame++, [this](const Vec3& o, const Vec3& d) {
             const btVector3 from(o.x, o.y, o.z), to = from + btVector3(d.x, d.y, d.z) * kRayLength;
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
             dynamics.rayTest(from, to, cb);
@@ -473,7 +453,7 @@ struct RawHouse {
             const dtCrowdAgent* ag = crowd.getAgent(agents[i]);
             const bool near = ag->nneis > 0;
             if (near != ((ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0)) {
-                const dtCrowdAgentParams p = Params(near);
+                const dtCrowdAgentParams p = RawAgentParams(near);
                 crowd.updateAgentParameters(agents[i], &p);
             }
         }
