@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Assets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ namespace {
 
 std::vector<Json> ShippedClips() {
     std::vector<Json> clips;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(WH_ASSET_DIR) + "/sounds"))
+    for (const auto& entry : std::filesystem::directory_iterator(Assets::Root() + "/sounds"))
         if (entry.path().extension() == ".json")
             if (auto text = Files::ReadAll(entry.path().string())) clips.push_back(Json::parse(*text));
     return clips;

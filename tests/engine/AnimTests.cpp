@@ -47,7 +47,7 @@ protected:
         world.AddSystem(std::make_unique<AnimationSystem>());
     }
     void TearDown() override {
-        Assets::SetRoot(WH_ASSET_DIR);
+        Assets::SetRoot(testing_support::ShippedAssets());
         Log::SetConsole(true);
     }
 

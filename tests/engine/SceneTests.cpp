@@ -68,7 +68,7 @@ protected:
         Template::ClearCache();
     }
     void TearDown() override {
-        Assets::SetRoot(WH_ASSET_DIR);
+        Assets::SetRoot(testing_support::ShippedAssets());
         Template::ClearCache();
         Log::SetConsole(true);
     }

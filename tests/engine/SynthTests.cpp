@@ -4,6 +4,8 @@
 #include "engine/audio/Synth.h"
 #include "engine/platform/Log.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,9 +40,9 @@ SynthSound Make(const char* json) {
 
 TEST(SynthTest, EveryShippedClipIsAudibleUnclippedAndAsLongAsItSays) {
     Log::SetConsole(false);
-    AudioClips::SetRoot(WH_ASSET_DIR);
+    AudioClips::SetRoot(testing_support::ShippedAssets());
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(WH_ASSET_DIR) + "/sounds"))
+    for (const auto& entry : std::filesystem::directory_iterator(testing_support::ShippedAssets() + "/sounds"))
         if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     ASSERT_FALSE(names.empty());

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FrameInput.h"
+#include "support/TempDir.h"
 
 #include <functional>
 
@@ -276,8 +277,8 @@ TEST_F(PlayerTest, FirstPersonControllerWalksAndJumps) {
 namespace {
 
 TEST_F(PlayerTest, PlayerTemplateWalksAndTurnsFromTheTouchField) {
-    Layers::LoadNames(std::string(WH_ASSET_DIR) + "/settings/layers.json");
-    auto text = Files::ReadAll(std::string(WH_ASSET_DIR) + "/templates/Player.json");
+    Layers::LoadNames(testing_support::ShippedAssets() + "/settings/layers.json");
+    auto text = Files::ReadAll(testing_support::ShippedAssets() + "/templates/Player.json");
     ASSERT_TRUE(text);
     Template player = Template::FromJson("Player", Json::parse(*text)["object"]);
     GameObject* field = world.CreateObject("TouchField");

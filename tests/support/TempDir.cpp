@@ -19,4 +19,6 @@ TempDir::~TempDir() {
 
 std::string Fixture(const std::string& relative) { return std::string(WH_FIXTURE_DIR) + "/" + relative; }
 
+std::string ShippedAssets() { return WH_ASSET_DIR; }
+
 }  // namespace testing_support

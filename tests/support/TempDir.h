@@ -19,5 +19,7 @@ private:
 
 // Path of a fixture file under tests/fixtures.
 std::string Fixture(const std::string& relative);
+// The assets folder of the source tree (what the game ships).
+std::string ShippedAssets();
 
 }  // namespace testing_support
