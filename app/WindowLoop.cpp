@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/SdlInputSource.h"
+#include "engine/render/SdlInputSource.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"

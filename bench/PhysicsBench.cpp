@@ -7,7 +7,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Builtins.h"
+#include "engine/EngineTypes.h"
 
 #include "RayPattern.h"
 

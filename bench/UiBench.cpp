@@ -6,7 +6,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/UiDraw.h"
+#include "engine/render/UiDraw.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"

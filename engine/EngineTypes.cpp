@@ -1,8 +1,8 @@
-#include "engine/scene/Builtins.h"
+#include "engine/EngineTypes.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/platform/ads/AdScreens.h"
+#include "engine/services/ads/AdScreens.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Reflect.h"
 

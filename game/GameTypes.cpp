@@ -1,6 +1,6 @@
 #include "game/GameTypes.h"
 
-#include "engine/scene/Builtins.h"
+#include "engine/EngineTypes.h"
 #include "engine/scene/Reflect.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/DemoCalling.h"

@@ -15,7 +15,7 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Assets.h"
-#include "engine/ui/UiDraw.h"
+#include "engine/render/UiDraw.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "engine/input/SdlInputSource.h"
+#include "engine/render/SdlInputSource.h"
 
 #include "engine/input/Cursor.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ui/UiDraw.h"
+#include "engine/render/UiDraw.h"
 
 #include "engine/platform/Log.h"
 #include "engine/ui/Controls.h"

@@ -3,10 +3,10 @@
 #include "engine/render/Window.h"
 
 #include "engine/input/Cursor.h"
-#include "engine/input/SdlInputSource.h"
+#include "engine/render/SdlInputSource.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Screen.h"
-#include "engine/ui/UiDraw.h"
+#include "engine/render/UiDraw.h"
 #include "engine/ui/UiSystem.h"
 
 #include <SDL.h>

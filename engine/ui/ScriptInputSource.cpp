@@ -1,4 +1,4 @@
-#include "engine/input/ScriptInputSource.h"
+#include "engine/ui/ScriptInputSource.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"

@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/ads/AdNetwork.h"
-#include "engine/platform/ads/Mediation.h"
+#include "engine/services/ads/AdNetwork.h"
+#include "engine/services/ads/Mediation.h"
 
 namespace Korvane {
 

@@ -10,7 +10,7 @@
 #include "game/ads/RewardedVideoObject.h"
 
 #include "engine/core/Component.h"
-#include "engine/platform/ads/AdTypes.h"
+#include "engine/services/ads/AdTypes.h"
 #include "engine/scene/Reflect.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // runs their retry waits.
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
-#include "engine/platform/ads/AdRequest.h"
+#include "engine/services/ads/AdRequest.h"
 
 #include <memory>
 #include <utility>

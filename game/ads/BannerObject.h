@@ -4,7 +4,7 @@
 #include "game/ads/AdUnitSupport.h"
 #include "game/ads/BannerAdPosition.h"
 
-#include "engine/platform/ads/AdObjects.h"
+#include "engine/services/ads/AdObjects.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 // interstitial as soon as one is closed.
 #include "game/ads/AdUnitSupport.h"
 
-#include "engine/platform/ads/AdObjects.h"
+#include "engine/services/ads/AdObjects.h"
 
 #include <memory>
 #include <string>

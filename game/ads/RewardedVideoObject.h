@@ -3,7 +3,7 @@
 // and it runs the caller's action when the viewer earns the reward.
 #include "game/ads/AdUnitSupport.h"
 
-#include "engine/platform/ads/AdObjects.h"
+#include "engine/services/ads/AdObjects.h"
 
 #include <functional>
 #include <memory>

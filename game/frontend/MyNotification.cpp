@@ -1,6 +1,6 @@
 #include "game/frontend/MyNotification.h"
 
-#include "engine/platform/notifications/LocalNotifications.h"
+#include "engine/services/notifications/LocalNotifications.h"
 #include "game/core/SaveLoad.h"
 
 namespace {

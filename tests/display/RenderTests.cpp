@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Cursor.h"
-#include "engine/input/SdlInputSource.h"
+#include "engine/render/SdlInputSource.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Cursor.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/SdlInputSource.h"
+#include "engine/render/SdlInputSource.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Reflect.h"
 #include "engine/ui/Controls.h"

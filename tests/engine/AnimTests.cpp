@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Assets.h"
-#include "engine/scene/Builtins.h"
+#include "engine/EngineTypes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

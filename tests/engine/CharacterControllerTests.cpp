@@ -4,7 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Builtins.h"
+#include "engine/EngineTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/ScriptInputSource.h"
+#include "engine/ui/ScriptInputSource.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Reflect.h"
 #include "engine/ui/Controls.h"

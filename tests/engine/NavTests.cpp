@@ -4,7 +4,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Builtins.h"
+#include "engine/EngineTypes.h"
 #include "support/HouseScene.h"
 #include "support/SolidBox.h"
 

@@ -4,9 +4,9 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/notifications/LibnotifyBackend.h"
-#include "engine/platform/notifications/LocalNotifications.h"
-#include "engine/platform/notifications/NotificationSystem.h"
+#include "engine/services/notifications/LibnotifyBackend.h"
+#include "engine/services/notifications/LocalNotifications.h"
+#include "engine/services/notifications/NotificationSystem.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

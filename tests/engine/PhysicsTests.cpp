@@ -8,7 +8,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Builtins.h"
+#include "engine/EngineTypes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

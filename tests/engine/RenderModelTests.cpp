@@ -10,7 +10,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/scene/Builtins.h"
+#include "engine/EngineTypes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

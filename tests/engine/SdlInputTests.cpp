@@ -2,7 +2,7 @@
 // no SDL start-up needed).
 #include "engine/input/Cursor.h"
 #include "engine/input/InputState.h"
-#include "engine/input/SdlInputSource.h"
+#include "engine/render/SdlInputSource.h"
 #include "engine/platform/Log.h"
 
 #include <SDL.h>

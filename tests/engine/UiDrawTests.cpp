@@ -7,7 +7,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/TouchScreenKeyboard.h"
-#include "engine/ui/UiDraw.h"
+#include "engine/render/UiDraw.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 

@@ -3,7 +3,7 @@
 // dropdowns, and whether a pointer is over the UI.
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/ScriptInputSource.h"
+#include "engine/ui/ScriptInputSource.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Reflect.h"
 #include "engine/ui/Controls.h"

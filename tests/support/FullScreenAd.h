@@ -2,8 +2,8 @@
 // The full-screen advert the ad network shows over the game: its parts, and its close button.
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/ads/AdNetwork.h"
-#include "engine/platform/ads/AdScreens.h"
+#include "engine/services/ads/AdNetwork.h"
+#include "engine/services/ads/AdScreens.h"
 #include "engine/ui/Ui.h"
 
 namespace testing_support {

@@ -1,7 +1,7 @@
-#include "engine/platform/ads/AdNetwork.h"
+#include "engine/services/ads/AdNetwork.h"
 
 #include "engine/platform/Random.h"
-#include "engine/platform/ads/AdScreens.h"
+#include "engine/services/ads/AdScreens.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"

@@ -10,9 +10,9 @@
 // everything, kept across scene loads while it is shown; a banner is a strip at the top
 // or bottom of the screen.
 #include "engine/core/GameObject.h"
-#include "engine/platform/ads/AdObjects.h"
-#include "engine/platform/ads/AdSettings.h"
-#include "engine/platform/ads/Mediation.h"
+#include "engine/services/ads/AdObjects.h"
+#include "engine/services/ads/AdSettings.h"
+#include "engine/services/ads/Mediation.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "engine/platform/ads/AdObjects.h"
+#include "engine/services/ads/AdObjects.h"
 
-#include "engine/platform/ads/AdNetwork.h"
+#include "engine/services/ads/AdNetwork.h"
 
 namespace engine::ads {
 

@@ -4,8 +4,8 @@
 // a load under way still finishes and an ad on screen still reports its close and
 // reward to the listener. Destroy stops it for good (loads cancelled, its picture
 // removed, no more calls to its listener).
-#include "engine/platform/ads/AdRequest.h"
-#include "engine/platform/ads/AdTypes.h"
+#include "engine/services/ads/AdRequest.h"
+#include "engine/services/ads/AdTypes.h"
 
 #include <memory>
 #include <string>

@@ -10,7 +10,7 @@
 // full screen.
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
-#include "engine/platform/ads/AdTypes.h"
+#include "engine/services/ads/AdTypes.h"
 #include "engine/scene/Reflect.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/platform/ads/AdSettings.h"
+#include "engine/services/ads/AdSettings.h"
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"

@@ -3,7 +3,7 @@
 // (seconds of real time), how often a load is filled, how long a full-screen ad counts
 // down before it can be closed or pays its reward, the reward, and failures on demand.
 // Read from assets/settings/ads.json; tests set it directly.
-#include "engine/platform/ads/AdTypes.h"
+#include "engine/services/ads/AdTypes.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/ads/AdTypes.h"
+#include "engine/services/ads/AdTypes.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
-#include "engine/platform/ads/AdsSystem.h"
+#include "engine/services/ads/AdsSystem.h"
 
-#include "engine/platform/ads/AdNetwork.h"
-#include "engine/platform/ads/AdScreens.h"
+#include "engine/services/ads/AdNetwork.h"
+#include "engine/services/ads/AdScreens.h"
 #include "engine/scene/Assets.h"
 
 namespace engine::ads {

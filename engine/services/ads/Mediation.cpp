@@ -1,6 +1,6 @@
-#include "engine/platform/ads/Mediation.h"
+#include "engine/services/ads/Mediation.h"
 
-#include "engine/platform/ads/AdNetwork.h"
+#include "engine/services/ads/AdNetwork.h"
 
 namespace engine::ads {
 

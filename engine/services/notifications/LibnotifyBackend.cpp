@@ -1,4 +1,4 @@
-#include "engine/platform/notifications/LibnotifyBackend.h"
+#include "engine/services/notifications/LibnotifyBackend.h"
 
 #include "engine/platform/Files.h"
 

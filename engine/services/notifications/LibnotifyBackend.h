@@ -2,7 +2,7 @@
 // Shows notifications on the Linux desktop through libnotify (the session bus's
 // org.freedesktop.Notifications service). Without a bus or a service, Show answers
 // "not shown" quickly; it never blocks the frame for long.
-#include "engine/platform/notifications/NotificationBackend.h"
+#include "engine/services/notifications/NotificationBackend.h"
 
 #include <string>
 

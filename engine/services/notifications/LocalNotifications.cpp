@@ -1,7 +1,7 @@
-#include "engine/platform/notifications/LocalNotifications.h"
+#include "engine/services/notifications/LocalNotifications.h"
 
 #include "engine/platform/Files.h"
-#include "engine/platform/notifications/LibnotifyBackend.h"
+#include "engine/services/notifications/LibnotifyBackend.h"
 #include "engine/scene/Assets.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's local notifications, as components and systems see them: one schedule per
 // process and the backend that shows what falls due.
-#include "engine/platform/notifications/NotificationSchedule.h"
+#include "engine/services/notifications/NotificationSchedule.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/platform/notifications/NotificationBackend.h"
+#include "engine/services/notifications/NotificationBackend.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where a notification that falls due is shown. The desktop shows it through libnotify;
 // tests and headless runs record it.
-#include "engine/platform/notifications/Notification.h"
+#include "engine/services/notifications/Notification.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/platform/notifications/NotificationSchedule.h"
+#include "engine/services/notifications/NotificationSchedule.h"
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/Files.h"

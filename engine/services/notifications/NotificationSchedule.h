@@ -5,7 +5,7 @@
 // Every change is written at once, atomically. A reminder that falls due leaves the
 // schedule (and the file) before it is shown, so it is shown at most once, whether it
 // fell due while the game was running or while it was closed.
-#include "engine/platform/notifications/NotificationBackend.h"
+#include "engine/services/notifications/NotificationBackend.h"
 
 #include <string>
 #include <vector>

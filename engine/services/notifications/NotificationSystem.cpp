@@ -1,6 +1,6 @@
-#include "engine/platform/notifications/NotificationSystem.h"
+#include "engine/services/notifications/NotificationSystem.h"
 
-#include "engine/platform/notifications/LocalNotifications.h"
+#include "engine/services/notifications/LocalNotifications.h"
 
 namespace engine {
 
