@@ -1,10 +1,11 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/character/FirstPersonController.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/services/ads/AdScreens.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Reflect.h"
+#include "engine/services/ads/AdScreens.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ void RegisterEngineTypes() {
     RegisterAudioTypes();
     ads::RegisterAdTypes();
     RegisterPhysicsTypes();
+    Registry::Get().Register<FirstPersonController>("FirstPersonController");
     RegisterRenderTypes();
 }
 

@@ -1,4 +1,3 @@
-#include "engine/character/FirstPersonController.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,7 +13,6 @@ void RegisterPhysicsTypes() {
     r.Register<MeshCollider>("MeshCollider");
     r.Register<CharacterController>("CharacterController");
     r.Register<Rigidbody>("Rigidbody");
-    r.Register<FirstPersonController>("FirstPersonController");
 }
 
 }  // namespace engine
