@@ -15,6 +15,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
+#include "engine/services/ads/AdNetwork.h"
 #include "engine/services/ads/AdsSystem.h"
 #include "engine/services/notifications/LocalNotifications.h"
 #include "engine/services/notifications/NotificationSystem.h"
@@ -24,6 +25,7 @@
 #include "engine/scene/SceneIO.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "game/ads/HouseAdverts.h"
 
 #include <CLI/CLI.hpp>
 
@@ -148,6 +150,7 @@ int Run(int argc, char** argv) {
     engine::LocalNotifications::Open(dataDir, opt.headless);
     world.AddSystem(std::make_unique<engine::NotificationSystem>());
     engine::ads::InstallAds(world, opt.adsSettings);
+    engine::ads::AdNetwork::Get().SetCreative(Korvane::HouseAdvert());
     if (!opt.inputFile.empty()) {
         auto script = std::make_unique<engine::ScriptInputSource>();
         if (!script->Load(opt.inputFile)) {

@@ -32,6 +32,23 @@ TEST(ServicesRun, EveryAdvertFailingLeavesTheGameRunningAndRetriesSixTimes) {
     EXPECT_EQ(FieldsOf(*FindObject(scene["objects"], "TimerText"), "Text")["text"], "03:20");
 }
 
+// The network shows the words the game hands it: our own advert, on the advert that
+// follows resuming from the pause menu (it is still on screen at 6 s).
+TEST(ServicesRun, TheAdvertOnScreenIsTheGamesOwn) {
+    testing_support::TempDir dir;
+    const std::string dump = dir.File("dump.json");
+    ASSERT_EQ(RunExecutable("--headless --scene GamePlay --seconds 6 --data-dir " + dir.Path() + " --input " +
+                            testing_support::Fixture("input/PauseResumeRetry.txt") + " --dump-scene " + dump),
+              0);
+    Json scene = ReadJson(dump);
+    const Json* title = FindObject(scene["objects"], "AdTitle");
+    const Json* tagline = FindObject(scene["objects"], "AdTagline");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(tagline, nullptr);
+    EXPECT_EQ(FieldsOf(*title, "Text")["text"], "Wrong House");
+    EXPECT_EQ(FieldsOf(*tagline, "Text")["text"], "You have entered in a wrong house. Escape to survive.");
+}
+
 TEST(ServicesRun, RemindersAreScheduledOncePerDataFolderAndSurviveARestart) {
     testing_support::TempDir dir;
     const std::string args = "--headless --scene GamePlay --seconds 2 --data-dir " + dir.Path();

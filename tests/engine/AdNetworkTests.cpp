@@ -56,6 +56,9 @@ struct Recorder {
 
 using Calls = std::vector<std::string>;
 
+// The publisher's words; the network shows whatever it was handed.
+const AdCreative kCreative{"Test Advert", "A line about the test advert.", "Test Advert - tap here"};
+
 class AdNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,6 +76,7 @@ protected:
         s.rewarded = {0.2, 1, 15};
         s.reward = {10, "Coins"};
         AdNetwork::Get().Reset(s);
+        AdNetwork::Get().SetCreative(kCreative);
     }
     void TearDown() override {
         AdNetwork::Get().Reset();
@@ -263,8 +267,8 @@ TEST_F(AdNetworkTest, InterstitialCoversTheScreenAndOffersItsCloseButtonAfterThe
     EXPECT_EQ(rect->anchorMax, Vec2(1, 1));
     EXPECT_TRUE(backdrop->GetComponent<Image>()->raycastTarget);
     EXPECT_LT(backdrop->GetComponent<Image>()->color.r, 0.2f);
-    EXPECT_EQ(TextOf("AdTitle"), "Wrong House");
-    EXPECT_FALSE(TextOf("AdTagline").empty());
+    EXPECT_EQ(TextOf("AdTitle"), kCreative.title);
+    EXPECT_EQ(TextOf("AdTagline"), kCreative.tagline);
 
     GameObject* close = Part("AdCloseButton");
     ASSERT_NE(close, nullptr);
@@ -413,6 +417,9 @@ TEST_F(AdNetworkTest, BannerIsAStripAtTheTopOrBottomThatHidesShowsAndGoes) {
         ASSERT_NE(strip->GetComponentInParent<Canvas>(), nullptr);
         EXPECT_GT(strip->GetComponentInParent<Canvas>()->sortingOrder, 1000);
         EXPECT_NE(strip->GetComponent<Image>(), nullptr);
+        GameObject* text = world.Find("AdBannerText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetComponent<Text>()->text, kCreative.bannerText);
 
         banner->Hide();
         EXPECT_FALSE(strip->ActiveInHierarchy());
@@ -435,7 +442,7 @@ TEST_F(AdNetworkTest, TappingABannerOpensItsPageAndClosingThatReportsClosed) {
     Run(0.3);
     ASSERT_TRUE(Ui::Click(*world.Find("AdBanner")));
     ASSERT_NE(Net().FullScreenOverlay(), nullptr);
-    EXPECT_EQ(TextOf("AdTitle"), "Wrong House");
+    EXPECT_EQ(TextOf("AdTitle"), kCreative.title);
     ASSERT_TRUE(Ui::Click(*Part("AdCloseButton")));
     world.Tick(0.016f);
     EXPECT_EQ(rec.calls, (Calls{"loaded", "opening", "closed"}));

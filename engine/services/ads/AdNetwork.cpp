@@ -43,6 +43,7 @@ void AdNetwork::Reset(AdNetworkSettings settings) {
         queue_.clear();
     }
     settings_ = std::move(settings);
+    creative_ = {};
     clock_ = 0;
     initialized_ = false;
     initializeCalls_ = 0;
@@ -219,7 +220,7 @@ void AdNetwork::Show(AdObject& ad) {
 
     ad.loaded_ = false;  // an ad is shown once
     const bool rewarded = ad.format_ == AdFormat::Rewarded;
-    FullScreenParts parts = BuildFullScreen(*world, rewarded ? ScreenKind::Rewarded : ScreenKind::Interstitial);
+    FullScreenParts parts = BuildFullScreen(*world, rewarded ? ScreenKind::Rewarded : ScreenKind::Interstitial, creative_);
     Shown s;
     s.ad = self;
     s.root = parts.root;
@@ -320,7 +321,7 @@ void AdNetwork::PlaceStrip(BannerView& banner) {
         World* world = World::Current();
         if (!world) return;
         const int height = banner.size_.height > 0 ? banner.size_.height : AdSize::FullWidthHeightFor(kReferenceHeight);
-        GameObject* root = BuildBannerStrip(*world, banner.position_, height);
+        GameObject* root = BuildBannerStrip(*world, banner.position_, height, creative_);
         if (s) {
             s->root = root;
         } else {
@@ -345,7 +346,7 @@ void AdNetwork::BannerTapped(GameObject& strip) {
         if (s.root.Get() != &canvas) continue;
         auto banner = s.banner.lock();
         if (!banner || banner->destroyed_) return;
-        FullScreenParts parts = BuildFullScreen(strip.GetWorld(), ScreenKind::BannerPage);
+        FullScreenParts parts = BuildFullScreen(strip.GetWorld(), ScreenKind::BannerPage, creative_);
         Shown shown;
         shown.ad = banner;
         shown.root = parts.root;

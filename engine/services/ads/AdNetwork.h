@@ -45,11 +45,15 @@ public:
     static AdNetwork& Get();
 
     // Back to a fresh process with these settings: nothing initialised, nothing loading,
-    // nothing queued, no consent given, the request log empty, any ad on screen removed.
+    // nothing queued, no consent given, the request log empty, any ad on screen removed,
+    // no creative.
     void Reset(AdNetworkSettings settings = {});
     AdNetworkSettings& Settings() { return settings_; }
     // Replaces the settings with those of the file (defaults where it says nothing).
     void LoadSettings(const std::string& path);
+    // What the ads shown from now on say.
+    void SetCreative(AdCreative creative) { creative_ = std::move(creative); }
+    const AdCreative& Creative() const { return creative_; }
 
     // ---- what the publisher calls ----
     // Starts the network; `done` gets the adapter states once it is ready. Calling it
@@ -129,6 +133,7 @@ private:
     void PruneStrips();
 
     AdNetworkSettings settings_;
+    AdCreative creative_;
     double clock_ = 0;
     bool initialized_ = false;
     int initializeCalls_ = 0;

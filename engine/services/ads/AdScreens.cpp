@@ -56,7 +56,7 @@ void RegisterAdTypes() {
     Registry::Get().Register<AdBannerStrip>("AdBannerStrip");
 }
 
-FullScreenParts BuildFullScreen(World& world, ScreenKind kind) {
+FullScreenParts BuildFullScreen(World& world, ScreenKind kind, const AdCreative& creative) {
     RegisterAdTypes();
     FullScreenParts parts;
     GameObject* root = world.CreateObject(kOverlayName);
@@ -79,9 +79,8 @@ FullScreenParts BuildFullScreen(World& world, ScreenKind kind) {
 
     const char* label = kind == ScreenKind::Rewarded ? "Rewarded video" : "Advertisement";
     Label(world, *root, "AdLabel", label, 28, {0.7f, 0.7f, 0.7f, 1}, {0, 460}, {900, 50});
-    Label(world, *root, "AdTitle", "Wrong House", 120, kTitleRed, {0, 120}, {1400, 180});
-    Label(world, *root, "AdTagline", "You have entered in a wrong house. Escape to survive.", 44, Color::White(),
-          {0, -40}, {1600, 80});
+    Label(world, *root, "AdTitle", creative.title, 120, kTitleRed, {0, 120}, {1400, 180});
+    Label(world, *root, "AdTagline", creative.tagline, 44, Color::White(), {0, -40}, {1600, 80});
     parts.countdown = Label(world, *root, kCountdownName, "", 36, {0.85f, 0.85f, 0.85f, 1}, {0, -300}, {900, 60});
 
     GameObject* close = world.CreateObject(kCloseButtonName, &root->GetTransform());
@@ -95,7 +94,7 @@ FullScreenParts BuildFullScreen(World& world, ScreenKind kind) {
     return parts;
 }
 
-GameObject* BuildBannerStrip(World& world, BannerPosition position, int height) {
+GameObject* BuildBannerStrip(World& world, BannerPosition position, int height, const AdCreative& creative) {
     RegisterAdTypes();
     GameObject* root = world.CreateObject(kBannerCanvasName);
     root->SetLayer(Layers::UI);
@@ -118,7 +117,7 @@ GameObject* BuildBannerStrip(World& world, BannerPosition position, int height) 
     text->SetLayer(Layers::UI);
     Rect(*text, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* t = text->AddComponent<Text>();
-    t->text = "Wrong House - Escape to survive. Play now!";
+    t->text = creative.bannerText;
     t->fontSize = std::max(16, height / 2);
     t->color = Color::White();
     return root;

@@ -3,11 +3,11 @@
 // drawer shows it like any other canvas and tests can inspect it.
 //
 // Full-screen ad ("AdOverlay"): a canvas above everything, a dark full-screen backdrop
-// that takes every touch, the house advert for Wrong House (title and a line of text),
+// that takes every touch, the creative's title and tagline,
 // a countdown text and a close button whose binding calls AdOverlay.Close.
 // Banner: a canvas ("AdBannerCanvas") holding a full-width strip ("AdBanner") at the top
-// or bottom; tapping the strip calls AdBannerStrip.Click, which opens the advert's page
-// full screen.
+// or bottom, showing the creative's banner text; tapping the strip calls
+// AdBannerStrip.Click, which opens the advert's page full screen.
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/services/ads/AdTypes.h"
@@ -55,9 +55,9 @@ inline constexpr const char* kCountdownName = "AdCountdown";
 inline constexpr const char* kBannerName = "AdBanner";
 inline constexpr const char* kBannerCanvasName = "AdBannerCanvas";
 
-FullScreenParts BuildFullScreen(World& world, ScreenKind kind);
+FullScreenParts BuildFullScreen(World& world, ScreenKind kind, const AdCreative& creative);
 // Returns the banner's canvas (the strip is its child).
-GameObject* BuildBannerStrip(World& world, BannerPosition position, int height);
+GameObject* BuildBannerStrip(World& world, BannerPosition position, int height, const AdCreative& creative);
 
 // Registers AdOverlay and AdBannerStrip (again: no effect).
 void RegisterAdTypes();

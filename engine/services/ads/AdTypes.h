@@ -13,6 +13,14 @@ const char* FormatName(AdFormat format);  // "banner", "interstitial", "rewarded
 
 enum class BannerPosition { Top, Bottom };
 
+// The words of the advert every full-screen ad and banner shows. They are the publisher's:
+// the game hands its own to the network at start-up (AdNetwork::SetCreative).
+struct AdCreative {
+    std::string title;
+    std::string tagline;
+    std::string bannerText;
+};
+
 // Size of a banner in reference pixels. FullWidth spans the screen; its height (0 here)
 // is picked by the network for the screen it lands on.
 struct AdSize {
