@@ -133,7 +133,6 @@ private:
     void PruneStrips();
 
     AdNetworkSettings settings_;
-    AdCreative creative_;
     double clock_ = 0;
     bool initialized_ = false;
     int initializeCalls_ = 0;
@@ -144,6 +143,7 @@ private:
     std::vector<RequestRecord> requests_;
     std::optional<bool> beaconConsent_;
     std::optional<ads::HearthDataUse> hearthDataUse_;
+    AdCreative creative_;
 
     mutable std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
