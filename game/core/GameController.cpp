@@ -369,7 +369,7 @@ engine::Routine GameController::OnLevelStatus() {
     } else {
         UpdateLevel();
         co_await engine::WaitForSeconds(GameWinDelay);
-        SetActive(currentLevel == PlayableLevels ? Game_Elements.FinalComplete : Game_Elements.LevelComplete, true);
+        SetActive(currentLevel >= PlayableLevels ? Game_Elements.FinalComplete : Game_Elements.LevelComplete, true);
         co_await engine::WaitForSeconds(2.0f);
     }
     engine::Time::SetTimeScale(0);
