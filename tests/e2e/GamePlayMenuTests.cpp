@@ -10,6 +10,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/ads/AdScreens.h"
+#include "engine/ui/Graphics.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -186,6 +189,35 @@ TEST_F(GamePlayMenu, TheFailureDialogTakesTheTutorialMessageAwayForGood) {
     Escape();
     EXPECT_FALSE(Shown("PauseMenu"));
     EXPECT_EQ(GameController::AdsCounter2, 2);
+}
+
+// A full-screen advert over the level: opaque, and its close button in its own corner,
+// clear of the clock, the pause button, the instruction and the controls on any screen.
+TEST_F(GamePlayMenu, TheAdvertCoversTheGameAndItsCloseButtonClearsTheHud) {
+    Tap("PauseButton");
+    Tap("ResumeButton");  // the timer is up, the controls are shown
+    ASSERT_TRUE(Shown("Timer"));
+    ads::BuildFullScreen(world, ads::ScreenKind::Interstitial);
+    for (Vec2 screen : {Vec2{1920, 1080}, Vec2{1280, 720}, Vec2{1024, 768}, Vec2{2560, 1080}, Vec2{800, 1280}}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        ui->SetScreenSize(screen);
+        const std::vector<UiElement> layout = UiLayout::Build(world, screen);
+        const auto backdrop = std::find_if(layout.begin(), layout.end(),
+                                           [](const UiElement& e) { return e.object->Name() == "AdBackdrop"; });
+        ASSERT_NE(backdrop, layout.end());
+        EXPECT_EQ(backdrop->object->GetComponent<Image>()->color.a * backdrop->alpha, 1.0f);
+        EXPECT_EQ(backdrop->rect, (UiRect{{0, 0}, screen}));
+        for (auto e = layout.begin(); e != backdrop; ++e)
+            EXPECT_NE(e->object->Name(), "AdCloseButton") << "everything of the game lies under the backdrop";
+
+        const UiRect close = RectOf("AdCloseButton");
+        EXPECT_TRUE(UiRect({0, 0}, screen).Contains(close.min) && UiRect({0, 0}, screen).Contains(close.max));
+        for (const char* hud : {"Timer", "PauseButton", "InstructionPanel", "WalkPad_1", "ActionButtons_1"}) {
+            const UiRect r = RectOf(hud);
+            const bool apart = close.max.x < r.min.x || r.max.x < close.min.x || close.max.y < r.min.y || r.max.y < close.min.y;
+            EXPECT_TRUE(apart) << hud;
+        }
+    }
 }
 
 }  // namespace
