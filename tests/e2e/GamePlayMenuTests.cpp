@@ -218,6 +218,10 @@ TEST_F(GamePlayMenu, TheAdvertCoversTheGameAndItsCloseButtonClearsTheHud) {
             EXPECT_TRUE(apart) << hud;
         }
     }
+    // Under the advert the pause button cannot be reached, by a press or by Escape.
+    ui->SetScreenSize({1920, 1080});
+    Escape();
+    EXPECT_FALSE(Shown("PauseMenu"));
 }
 
 }  // namespace
