@@ -9,6 +9,9 @@
 #include "game/frontend/EasyFramerateCounter.h"
 #include "game/frontend/GameTutorial.h"
 #include "game/frontend/MyNotification.h"
+#include "game/frontend/PauseWhileShown.h"
+#include "game/frontend/QuitGame.h"
+#include "game/frontend/SaveNotice.h"
 #include "game/frontend/TakeScreenshot.h"
 #include "game/player/LifeTimerCounter.h"
 
@@ -29,6 +32,9 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     registry.Register<TakeScreenshot>("TakeScreenshot");
     registry.Register<EasyFramerateCounter>("EasyFramerateCounter");
+    registry.Register<PauseWhileShown>("PauseWhileShown");
+    registry.Register<QuitGame>("QuitGame");
+    registry.Register<SaveNotice>("SaveNotice");
 }
 
 }  // namespace game

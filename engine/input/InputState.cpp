@@ -233,6 +233,10 @@ bool InputState::GetButtonDown(std::string_view name) const {
     return b && !b->wasHeld && AnyPressed(*b);
 }
 
+bool InputState::AnyButtonDown() const {
+    return AnyOf(buttons_, [this](const Button& b) { return !b.wasHeld && AnyPressed(b); });
+}
+
 bool InputState::GetButtonUp(std::string_view name) const {
     const Button* b = FindButton(name);
     if (!b) ReportUnknown("input button", name);

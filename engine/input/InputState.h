@@ -94,6 +94,8 @@ public:
     bool GetButton(std::string_view name) const;
     bool GetButtonDown(std::string_view name) const;
     bool GetButtonUp(std::string_view name) const;
+    // Whether any named button went down this frame.
+    bool AnyButtonDown() const;
 
 private:
     struct Switch {

@@ -13,6 +13,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/SpriteTextureCache.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Assets.h"
 #include "engine/render/UiDraw.h"
@@ -125,6 +126,7 @@ struct Renderer::Impl {
     int shadowSize = 0;
     GLuint captureFbo = 0, captureColor = 0, captureDepth = 0;
     int captureW = 0, captureH = 0;
+    SpriteTextureCache sprites;
 
     ~Impl() {
         for (auto& [k, m] : meshes) {
@@ -516,7 +518,7 @@ void Renderer::RenderFrame(World& world, Window& window) {
 
     // The UI over the scene.
     window.BeginUiFrame();
-    DrawUi(world, glm::vec2(static_cast<float>(width), static_cast<float>(height)));
+    DrawUi(world, glm::vec2(static_cast<float>(width), static_cast<float>(height)), &impl_->sprites);
     window.EndUiFrame();
 
     for (const CaptureRequest& request : ScreenCapture::TakeRequests()) {

@@ -103,6 +103,16 @@ struct Canvas2D {
         list->AddRectFilled(At({r.min.x, r.max.y}), At({r.max.x, r.min.y}), color, rounding);
     }
     void Triangle(Vec2 a, Vec2 b, Vec2 c, ImU32 color) const { list->AddTriangleFilled(At(a), At(b), At(c), color); }
+    // Part `r` of a sprite drawn over `whole`: the texture is mapped onto `whole`, so a
+    // partly filled image shows the part of the picture it covers. Texture rows run top down.
+    ImVec2 Uv(const UiRect& whole, Vec2 p) const {
+        const Vec2 size = whole.Size();
+        return ImVec2(size.x > 0 ? (p.x - whole.min.x) / size.x : 0, size.y > 0 ? (whole.max.y - p.y) / size.y : 0);
+    }
+    void Image(const UiRect& whole, const UiRect& r, ImTextureID texture, ImU32 color) const {
+        list->AddImage(texture, At({r.min.x, r.max.y}), At({r.max.x, r.min.y}), Uv(whole, {r.min.x, r.max.y}),
+                       Uv(whole, {r.max.x, r.min.y}), color);
+    }
 };
 
 // ---------------------------------------------------------------- images
@@ -118,7 +128,9 @@ Vec2 OnRectEdge(const UiRect& r, float angle) {
     return c + Vec2{dx, dy} * t;
 }
 
-void DrawRadial(const Canvas2D& c, const UiRect& r, float amount, int origin, bool clockwise, ImU32 color) {
+// The filled part of a radial fill as a fan of triangles about the centre: (centre, a, b)
+// for each consecutive pair of points.
+std::vector<Vec2> RadialFan(const UiRect& r, float amount, int origin, bool clockwise) {
     constexpr float Pi = 3.14159265358979f;
     // Origins: bottom, right, top, left.
     const float starts[] = {-Pi / 2, 0, Pi / 2, Pi};
@@ -135,36 +147,64 @@ void DrawRadial(const Canvas2D& c, const UiRect& r, float amount, int origin, bo
             if ((a - start) * (sweep >= 0 ? 1 : -1) > 0 && std::abs(a - start) < std::abs(sweep)) angles.push_back(a);
         }
     std::sort(angles.begin(), angles.end(), [&](float a, float b) { return sweep >= 0 ? a < b : a > b; });
-    // A fan without anti-aliased fringes: fringes would show the seams between its triangles.
-    const ImDrawListFlags flags = c.list->Flags;
-    c.list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-    const Vec2 centre = r.Center();
-    for (std::size_t i = 0; i + 1 < angles.size(); ++i)
-        c.Triangle(centre, OnRectEdge(r, angles[i]), OnRectEdge(r, angles[i + 1]), color);
-    c.list->Flags = flags;
+    std::vector<Vec2> points;
+    for (float a : angles) points.push_back(OnRectEdge(r, a));
+    return points;
 }
 
-void DrawImage(const Canvas2D& c, const UiRect& r, const Image& image, const Color& color, float alpha) {
+void DrawRadial(const Canvas2D& c, const UiRect& r, float amount, int origin, bool clockwise, ImU32 color,
+                ImTextureID texture) {
+    const std::vector<Vec2> fan = RadialFan(r, amount, origin, clockwise);
+    if (fan.size() < 2) return;
+    const Vec2 centre = r.Center();
+    if (!texture) {
+        // A fan without anti-aliased fringes: fringes would show the seams between its triangles.
+        const ImDrawListFlags flags = c.list->Flags;
+        c.list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        for (std::size_t i = 0; i + 1 < fan.size(); ++i) c.Triangle(centre, fan[i], fan[i + 1], color);
+        c.list->Flags = flags;
+        return;
+    }
+    const int triangles = static_cast<int>(fan.size() - 1);
+    c.list->PushTextureID(texture);
+    c.list->PrimReserve(triangles * 3, triangles * 3);
+    for (int i = 0; i < triangles; ++i)
+        for (Vec2 p : {centre, fan[static_cast<std::size_t>(i)], fan[static_cast<std::size_t>(i) + 1]}) {
+            c.list->PrimWriteIdx(static_cast<ImDrawIdx>(c.list->_VtxCurrentIdx));
+            c.list->PrimWriteVtx(c.At(p), c.Uv(r, p), color);
+        }
+    c.list->PopTextureID();
+}
+
+// An image in its colour, or its sprite tinted by that colour when there is a texture.
+void DrawImage(const Canvas2D& c, const UiRect& r, const Image& image, const Color& color, float alpha,
+               ImTextureID texture) {
     const float amount = image.FillAmount();
     if (amount <= 0) return;
     const ImU32 col = ToU32(color, alpha);
+    auto part = [&](const UiRect& shown) {
+        if (texture) c.Image(r, shown, texture, col);
+        else c.Rect(shown, col);
+    };
     if (amount >= 1) {
-        c.Rect(r, col);
+        part(r);
         return;
     }
-    UiRect part = r;
+    UiRect shown = r;
     switch (image.fillMethod) {
         case FillMethod::Horizontal:
-            if (image.fillOrigin == 1) part.min.x = r.max.x - r.Size().x * amount;
-            else part.max.x = r.min.x + r.Size().x * amount;
-            c.Rect(part, col);
+            if (image.fillOrigin == 1) shown.min.x = r.max.x - r.Size().x * amount;
+            else shown.max.x = r.min.x + r.Size().x * amount;
+            part(shown);
             break;
         case FillMethod::Vertical:
-            if (image.fillOrigin == 1) part.min.y = r.max.y - r.Size().y * amount;
-            else part.max.y = r.min.y + r.Size().y * amount;
-            c.Rect(part, col);
+            if (image.fillOrigin == 1) shown.min.y = r.max.y - r.Size().y * amount;
+            else shown.max.y = r.min.y + r.Size().y * amount;
+            part(shown);
             break;
-        case FillMethod::Radial360: DrawRadial(c, r, amount, image.fillOrigin, image.fillClockwise, col); break;
+        case FillMethod::Radial360:
+            DrawRadial(c, r, amount, image.fillOrigin, image.fillClockwise, col, texture);
+            break;
     }
 }
 
@@ -362,7 +402,7 @@ bool LoadUiFonts(const std::string& regularPath, const std::string& boldPath) {
     return regular || bold;
 }
 
-void DrawUi(World& world, Vec2 screen) {
+void DrawUi(World& world, Vec2 screen, SpriteTextures* sprites) {
     if (!ImGui::GetCurrentContext() || screen.x <= 0 || screen.y <= 0) return;
     UiSystem* ui = world.GetSystem<UiSystem>();
     if (ui) ui->SetScreenSize(screen);
@@ -390,7 +430,9 @@ void DrawUi(World& world, Vec2 screen) {
             if (!image || !image->IsAlive() || !image->Enabled()) continue;
             Color color = image->color;
             if (button) color = Multiply(color, ButtonTint(*button, e, ui));
-            DrawImage(c, e.rect, *image, color, e.alpha);
+            std::optional<SpriteTexture> sprite;
+            if (sprites && !image->sprite.empty()) sprite = sprites->Find(image->sprite);
+            DrawImage(c, e.rect, *image, color, e.alpha, sprite ? static_cast<ImTextureID>(sprite->id) : nullptr);
         }
         if (slider) DrawSlider(c, e.rect, *slider, e.alpha);
         if (dropdown) DrawDropdown(c, e.rect, *dropdown, e.alpha);

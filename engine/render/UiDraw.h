@@ -13,6 +13,7 @@
 // the two may differ (a high-density display). It also tells the world's UiSystem that
 // size, so what the pointer hits is what is drawn.
 #include "engine/core/World.h"
+#include "engine/ui/SpriteTextures.h"
 
 #include <string>
 
@@ -25,8 +26,9 @@ bool LoadUiFonts();
 // The same from other font files.
 bool LoadUiFonts(const std::string& regularPath, const std::string& boldPath);
 
-// Canvases by sorting order: images (colour, fill, button tints), texts (rich-text colours,
-// bold), sliders, dropdowns and their open list, then the text-entry panel on top.
-void DrawUi(World& world, Vec2 screenSizePixels);
+// Canvases by sorting order: images (colour or sprite tinted by it, fill, button tints),
+// texts (rich-text colours, bold), sliders, dropdowns and their open list, then the
+// text-entry panel on top. Sprites come from `sprites`; without it images are plain.
+void DrawUi(World& world, Vec2 screenSizePixels, SpriteTextures* sprites = nullptr);
 
 }  // namespace engine

@@ -39,7 +39,8 @@ struct EnumNames<FillMethod> {
         {"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}};
 };
 
-// A filled rectangle in its colour (sprites are not drawn yet: the name is kept for later).
+// A filled rectangle in its colour, or the picture named by `sprite` (assets/sprites/NAME.png)
+// tinted by that colour.
 class Image : public Component {
 public:
     Color color = Color::White();

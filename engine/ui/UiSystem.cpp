@@ -2,6 +2,7 @@
 
 #include "engine/input/Cursor.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/ButtonShortcut.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TouchScreenKeyboard.h"
 
@@ -84,6 +85,7 @@ UiSystem::Pointer& UiSystem::PointerFor(int id) {
 
 void UiSystem::ProcessInput(const InputState& input) {
     // The text-entry panel takes the keyboard while it shows.
+    const bool keyboardShown = TouchScreenKeyboard::IsVisible();
     if (std::shared_ptr<TouchScreenKeyboard> keyboard = TouchScreenKeyboard::Current()) {
         keyboard->Type(input.Text());
         if (input.GetKeyDown(Key::Backspace)) keyboard->Backspace();
@@ -146,6 +148,9 @@ void UiSystem::ProcessInput(const InputState& input) {
         if (std::find(seen.begin(), seen.end(), p.id) == seen.end()) Release(pointers_[i], pointers_[i].position, true);
     }
     std::erase_if(pointers_, [](const Pointer& p) { return p.id != MousePointer && !p.down; });
+
+    // The Escape that closed the text-entry panel is not a shortcut as well.
+    if (!keyboardShown) PressShortcuts(input);
 
     // What the drawing shows as hovered and pressed.
     hovered_ = ClickHandlerAt(PointerFor(MousePointer).position);
@@ -240,6 +245,38 @@ void UiSystem::Release(Pointer& p, Vec2 position, bool canceled) {
             break;
         }
     }
+}
+
+void UiSystem::PressShortcuts(const InputState& input) {
+    // An open list has the screen first (as the text-entry panel has the keys).
+    if (!input.AnyButtonDown() || TouchScreenKeyboard::IsVisible() || OpenList()) return;
+    std::vector<ButtonShortcut*> pressed;
+    for (ButtonShortcut* s : world_.FindObjectsOfType<ButtonShortcut>())
+        if (s->Enabled() && input.GetButtonDown(s->button)) pressed.push_back(s);
+    if (pressed.empty()) return;
+
+    // Chosen before any click runs: a click changes what is on screen (it opens the
+    // panel whose own shortcut must wait for the next press).
+    struct Choice {
+        std::string button;
+        std::size_t order;
+        Ref<GameObject> target;
+    };
+    std::vector<Choice> chosen;
+    const std::vector<UiElement> layout = UiLayout::Build(world_, screen_);
+    for (ButtonShortcut* s : pressed) {
+        GameObject& o = s->GetGameObject();
+        const auto element = std::find_if(layout.begin(), layout.end(), [&](const UiElement& e) { return e.object == &o; });
+        if (element == layout.end() || !EnabledComponent<Button>(o)) continue;
+        const std::optional<std::size_t> hit = UiLayout::HitTest(layout, element->rect.Center());
+        if (!hit || FindUp(*layout[*hit].object, IsClickHandler) != &o) continue;
+        const auto order = static_cast<std::size_t>(element - layout.begin());
+        auto same = std::find_if(chosen.begin(), chosen.end(), [&](const Choice& c) { return c.button == s->button; });
+        if (same == chosen.end()) chosen.push_back({s->button, order, Ref<GameObject>(&o)});
+        else if (order > same->order) *same = {s->button, order, Ref<GameObject>(&o)};
+    }
+    for (const Choice& c : chosen)
+        if (GameObject* target = c.target.Get()) Ui::Click(*target);
 }
 
 void UiSystem::Drag(Slider& slider, Vec2 position) {

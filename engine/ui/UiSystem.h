@@ -12,7 +12,7 @@
 //
 // An open dropdown list and the text-entry panel lie above every canvas and catch presses
 // first; while the panel shows it also takes typed text, Backspace, Enter (done) and
-// Escape (cancel). Add the system after the InputSystem so it sees this frame's input; it works the
+// Escape (cancel). Then button shortcuts (ButtonShortcut) are pressed. Add the system after the InputSystem so it sees this frame's input; it works the
 // same headless, so input scripts press buttons by position.
 #include "engine/core/World.h"
 #include "engine/input/InputState.h"
@@ -93,6 +93,7 @@ private:
     void Move(Pointer& p, Vec2 position);
     void Release(Pointer& p, Vec2 position, bool canceled);
     void Drag(Slider& slider, Vec2 position);
+    void PressShortcuts(const InputState& input);
     std::optional<UiRect> RectOf(const GameObject& object) const;
     std::optional<DropdownListLayout> OpenList() const;
     // The object under the point that would get a click, if any.

@@ -1,5 +1,6 @@
 #include "engine/ui/UiTypes.h"
 
+#include "engine/ui/ButtonShortcut.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -21,6 +22,7 @@ void RegisterUiTypes() {
     r.Register<EventTrigger>("EventTrigger");
     r.Register<OnScreenStick>("OnScreenStick");
     r.Register<OnScreenButton>("OnScreenButton");
+    r.Register<ButtonShortcut>("ButtonShortcut");
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/SaveLoad.h"
+#include "game/frontend/GameTutorial.h"
 
 #include <fmt/format.h>
 
@@ -357,6 +358,12 @@ void GameController::SetGameOverReason(int reasonIndex) {
     }
 }
 
+void GameController::ShowOutcome(const engine::Ref<GameObject>& dialog) {
+    // A tutorial message left on screen would sit under the dialog, its button out of reach.
+    for (GameTutorial* tutorial : GetWorld().FindObjectsOfType<GameTutorial>()) tutorial->CloseMessages();
+    SetActive(dialog, true);
+}
+
 engine::Routine GameController::OnLevelStatus() {
     CancelInvoke();
     GameManager::Instance().PauseTimer();
@@ -364,12 +371,12 @@ engine::Routine GameController::OnLevelStatus() {
 
     if (GameManager::Instance().GameStatus == kLost) {
         co_await engine::WaitForSeconds(GameLooseDelay);
-        SetActive(Game_Elements.LevelFailed, true);
+        ShowOutcome(Game_Elements.LevelFailed);
         co_await engine::WaitForSeconds(2.0f);
     } else {
         UpdateLevel();
         co_await engine::WaitForSeconds(GameWinDelay);
-        SetActive(currentLevel == PlayableLevels ? Game_Elements.FinalComplete : Game_Elements.LevelComplete, true);
+        ShowOutcome(currentLevel >= PlayableLevels ? Game_Elements.FinalComplete : Game_Elements.LevelComplete);
         co_await engine::WaitForSeconds(2.0f);
     }
     engine::Time::SetTimeScale(0);

@@ -81,6 +81,8 @@ private:
     enum class Outcome { None, Won, Lost };
 
     void PlayOutcome(const engine::ClipRef& clip);
+    // Shows an outcome dialog, closing the tutorial messages it would cover.
+    void ShowOutcome(const engine::Ref<engine::GameObject>& dialog);
 
     engine::Ref<engine::GameObject> PlayerMain;
     engine::Ref<engine::GameObject> AudioSource_Parent;

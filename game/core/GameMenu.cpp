@@ -36,7 +36,9 @@ void GameController::RetryLevel() {
 }
 
 void GameController::NextLevel() {
-    if (currentLevel == PlayableLevels) return;
+    // Nothing past the last playable level, also when the session's level already lies
+    // beyond it (a stored level past the end).
+    if (currentLevel >= PlayableLevels) return;
     GameManager::Instance().CurrentLevel += 1;
     GetWorld().LoadScene(ToName(NextScene));
 }

@@ -131,6 +131,11 @@ LastSave& Last() {
     return last;
 }
 
+std::string& Failure() {
+    static std::string failure;
+    return failure;
+}
+
 }  // namespace
 
 std::string SaveLoad::ToJsonText(const SaveData& record) { return ToJson(record).dump(4); }
@@ -176,11 +181,15 @@ bool SaveLoad::SaveProgress() {
     std::string error;
     if (!engine::Files::WriteIfChanged(path, last.text, &error)) {
         engine::Log::Error("Could not write the save file: {}", error);
+        Failure() = error.empty() ? "the file could not be written" : error;
         return false;
     }
     last.valid = true;
+    Failure().clear();
     return true;
 }
+
+const std::string& SaveLoad::LastFailure() { return Failure(); }
 
 void SaveLoad::LoadProgress() {
     const std::string path = GetSavePath();

@@ -23,6 +23,10 @@ public:
     // Stamps the hash into SaveData::Instance and writes the file. False (logged) when the
     // file cannot be written; the live record keeps its values either way.
     static bool SaveProgress();
+    // Why the latest save could not be written (the file system's words); empty once a
+    // save succeeds again, and before any failed. The game goes on either way, so this is
+    // what tells the player (SaveNotice).
+    static const std::string& LastFailure();
     // Reads the file into SaveData::Instance (members present overwrite, unknown ones are
     // ignored), verifies the hash and resets on a mismatch; creates the file when missing.
     static void LoadProgress();

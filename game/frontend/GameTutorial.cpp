@@ -44,10 +44,17 @@ engine::Routine GameTutorial::ShowNextMsg(int shown) {
     }
 }
 
+void GameTutorial::CloseMessages() {
+    StopAllCoroutines();
+    nextMsg = false;
+    SetActive(MsgPanel, false);
+    for (const engine::Ref<engine::GameObject>& message : Instruction) SetActive(message, false);
+}
+
 void GameTutorial::Reflect(engine::TypeBuilder<GameTutorial>& t) {
     t.Field("Instruction", &GameTutorial::Instruction)
         .Field("MsgPanel", &GameTutorial::MsgPanel)
         .Field("nextMsg", &GameTutorial::nextMsg)
         .Field("x", &GameTutorial::x);
-    t.Operation("ShowInstruction", &GameTutorial::ShowInstruction);
+    t.Operation("ShowInstruction", &GameTutorial::ShowInstruction).Operation("CloseMessages", &GameTutorial::CloseMessages);
 }

@@ -17,6 +17,9 @@ public:
     // Acknowledgement of message number `count` (1-based), bound to each message's button.
     void ShowInstruction(int count);
     engine::Routine ShowNextMsg(int x);
+    // Takes the messages off the screen for good (an outcome dialog opens over them): the
+    // one showing, its frame, and the next one still to come.
+    void CloseMessages();
 
     static void Reflect(engine::TypeBuilder<GameTutorial>& t);
 

@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+
 namespace {
 const char* const IndexKey = "ScreenshotIndex";
 
@@ -32,8 +34,11 @@ void TakeScreenshot::Start() {
         if (!engine::Files::MakeDirs(customPath, &error))
             engine::Log::Error("Screenshot folder {} cannot be made: {}", customPath, error);
     }
+    // Numbers start at 1: a stored number below that (edited or damaged) would name files
+    // such as Screenshot_-5.png, so the numbering starts again.
     const int stored = engine::PlayerPrefs::GetInt(IndexKey, 0);
-    index = stored != 0 ? stored : 1;
+    if (stored < 0) engine::Log::Warning("\"{}\" holds {}; screenshots are numbered from 1", IndexKey, stored);
+    index = stored > 0 ? stored : 1;
 }
 
 void TakeScreenshot::Update() {
@@ -56,7 +61,7 @@ void TakeScreenshot::LateUpdate() {
     const int number = index;
     engine::ScreenCapture::CaptureScreenshot(customPath + imageName + std::to_string(number) + ".png", resolution);
     engine::Log::Warning("Screenshot saved: " + customPath + " --- " + imageName + std::to_string(number));
-    ++index;
+    if (index < INT_MAX) ++index;  // the highest number is reused rather than overflowed
     // Kept at once as well as at quit: after a crash the next run would otherwise
     // number its pictures over the ones already taken.
     engine::PlayerPrefs::SetInt(IndexKey, index);

@@ -108,6 +108,15 @@ void LifeTimerCounter::Update() {
         timer += clock->checkdate() + dt;
     } else if (score >= 0) {
         sec = 59 - score;
+    } else {
+        // The stored moment lies ahead: the clock was turned back. No time away counts
+        // (no life given or taken); the present becomes the moment and the minute runs
+        // again from its start, so the countdown moves instead of waiting for the clock
+        // to catch up.
+        clock->savedate();
+        timer = clock->checkdate();
+        score = WholeSeconds(timer);
+        sec = 59 - std::max(score, 0);
     }
     Show("0" + std::to_string(mint) + (sec <= 9 ? ":0" : ":") + std::to_string(sec));
 }

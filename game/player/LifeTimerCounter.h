@@ -6,7 +6,8 @@
 //
 // Time comes from Counnter::instance (seconds since its stored moment); every step the
 // timer takes (a counted minute, a life granted) moves that moment to now. A long
-// absence is worked off one step per frame.
+// absence is worked off one step per frame. A moment that lies ahead (the clock was turned
+// back) counts as no time away and is moved to now.
 #include "engine/core/Component.h"
 #include "engine/scene/Reflect.h"
 #include "engine/ui/Graphics.h"

@@ -15,6 +15,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
 #include "support/TempDir.h"
@@ -169,6 +171,34 @@ TEST_F(Display, ImagePatternShowsTheFile) {
     const unsigned char* c = p.At(p.width / 2, p.height / 2);
     EXPECT_GT(c[0], 3 * c[1]) << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
     EXPECT_GT(c[0], 60);
+}
+
+// The failure dialog's emblem is a picture from assets/sprites, not the blank square of old.
+TEST_F(Display, ImageSpritesShowTheirPicture) {
+    engine::World world;
+    auto* cam = world.CreateObject("Eye")->AddComponent<engine::Camera>();
+    cam->backgroundColor = {0.2f, 0.4f, 0.8f, 1};
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    engine::GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>();
+    engine::GameObject* logo = world.CreateObject("Logo", &canvas->GetTransform());
+    auto* rect = logo->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {1080, 1080};  // 180 x 180 pixels in the middle of the window
+    logo->AddComponent<engine::Image>()->sprite = "HagwenFace";
+    Frames(world, 1);
+    const Picture p = Capture(world, 1);
+    ASSERT_FALSE(p.rgb.empty());
+    EXPECT_LT(p.Brightness(0.4, 0.2, 0.6, 0.8), 0.5) << "a dark emblem, not a white square";
+    int glints = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.At(x, y)[0] > 150 && p.At(x, y)[1] < 60 && p.At(x, y)[2] < 60) ++glints;
+    EXPECT_GT(glints, 4) << "the red eyes";
+    // Its clear corners show what lies behind: the camera's blue.
+    const unsigned char* corner = p.At(p.width / 2 - 86, p.height / 2 - 86);
+    EXPECT_GT(corner[2], 150);
+    EXPECT_LT(corner[0], 80);
 }
 
 TEST_F(Display, LosingFocusLetsGoOfEverythingHeld) {

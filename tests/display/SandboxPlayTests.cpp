@@ -212,7 +212,9 @@ TEST_F(SandboxPlay, ClickOnTheRoomTakesTheMouseForLookingAndEscapeGivesItBack) {
     PushKey(SDL_SCANCODE_ESCAPE, true);
     Frame();
     PushKey(SDL_SCANCODE_ESCAPE, false);
+    Frame();
     EXPECT_FALSE(Cursor::Locked());
+    EXPECT_TRUE(world.FindById(50)->ActiveSelf()) << "the same Escape opens the menu";
 }
 
 TEST_F(SandboxPlay, FingerTapOnTheMenuButtonFiresItExactlyOnce) {
@@ -227,7 +229,9 @@ TEST_F(SandboxPlay, FingerTapOnTheMenuButtonFiresItExactlyOnce) {
     EXPECT_TRUE(world.FindById(50)->ActiveSelf());
     EXPECT_FALSE(Cursor::Locked());
 
-    // And a held finger clicks when it lifts, once.
+    // And a held finger clicks when it lifts, once (with the menu shut again: open, it
+    // covers the button).
+    world.FindById(50)->SetActive(false);
     PushFinger(at, true);
     Frame();
     EXPECT_EQ(counter->clicks, 1);

@@ -15,6 +15,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
+#include "game/frontend/SaveNotice.h"
 #include "support/TempDir.h"
 
 #include "RunSupport.h"
@@ -184,4 +185,35 @@ TEST(GamePlayRun, PauseMenuPacesInterstitialsAndRetryStartsTheLevelOver) {
     // was closed at 18 s, and has run for the last 2 s.
     EXPECT_TRUE(Active(scene, "TutorialPanel"));
     EXPECT_EQ(FieldsOf(*FindObject(scene["objects"], "TimerText"), "Text")["text"], "04:58");
+}
+
+// The save file's place is taken by a folder (as root, a read-only folder would still be
+// written): the game plays on and exits 0, and the player is told once, on screen, that
+// progress cannot be saved and why. The notice goes after its 8 s.
+TEST(GamePlayRun, ProgressThatCannotBeSavedIsToldToThePlayerOnce) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(Files::MakeDirs(dir.File("SavedGame.json")));
+    struct Case {
+        const char* seconds;
+        bool shown;
+    };
+    for (const Case& c : {Case{"5", true}, Case{"12", false}}) {
+        SCOPED_TRACE(c.seconds);
+        SaveNotice::ShownThisRun = false;
+        const std::string dump = dir.File("dump.json");
+        ASSERT_EQ(RunInProcess({"--headless", "--scene", "GamePlay", "--seconds", c.seconds, "--data-dir", dir.Path(),
+                                "--input", testing_support::Fixture("input/TutorialRun.txt"), "--dump-scene", dump}),
+                  0);
+        Json scene = ReadJson(dump);
+        EXPECT_EQ(Active(scene, "SaveNotice"), c.shown);
+        const std::string text = FieldsOf(*FindObject(scene["objects"], "SaveNoticeText"), "Text")["text"];
+        EXPECT_EQ(text.rfind("Your progress cannot be saved.\n", 0), 0u) << text;
+        EXPECT_NE(text.find("Is a directory"), std::string::npos) << text;
+    }
+    // Won in the second run: that save was tried too, and told about only once.
+    auto log = Files::ReadAll(dir.File("wronghouse.log"));
+    ASSERT_TRUE(log);
+    EXPECT_GE(Occurrences(*log, "Could not write the save file"), 2u);
+    EXPECT_EQ(Occurrences(*log, "Told the player that progress cannot be saved"), 1u);
+    EXPECT_NE(log->find("Reward # 0-> 50 Coins"), std::string::npos);
 }

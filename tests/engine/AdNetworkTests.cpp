@@ -267,6 +267,7 @@ TEST_F(AdNetworkTest, InterstitialCoversTheScreenAndOffersItsCloseButtonAfterThe
     EXPECT_EQ(rect->anchorMax, Vec2(1, 1));
     EXPECT_TRUE(backdrop->GetComponent<Image>()->raycastTarget);
     EXPECT_LT(backdrop->GetComponent<Image>()->color.r, 0.2f);
+    EXPECT_EQ(backdrop->GetComponent<Image>()->color.a, 1.0f) << "nothing of the game shows through";
     EXPECT_EQ(TextOf("AdTitle"), kCreative.title);
     EXPECT_EQ(TextOf("AdTagline"), kCreative.tagline);
 

@@ -8,6 +8,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/TouchScreenKeyboard.h"
 #include "engine/render/UiDraw.h"
+#include "engine/scene/Assets.h"
+#include "engine/ui/SpriteTextures.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 using namespace engine;
 
@@ -56,10 +60,10 @@ protected:
     }
 
     // One ImGui frame with the UI of `world`; the vertices of everything drawn.
-    std::vector<Vertex> DrawFrame(World& world, Vec2 screen = {960, 540}) {
+    std::vector<Vertex> DrawFrame(World& world, Vec2 screen = {960, 540}, SpriteTextures* sprites = nullptr) {
         ImGui::GetIO().DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
-        DrawUi(world, screen);
+        DrawUi(world, screen, sprites);
         ImGui::Render();
         std::vector<Vertex> out;
         const ImDrawData* data = ImGui::GetDrawData();
@@ -272,6 +276,111 @@ TEST_F(UiDrawTest, FillAmountCutsTheImage) {
     }
     m.playImage->SetFillAmount(0);
     EXPECT_EQ(BoxOf(DrawFrame(m.world), Col(255, 0, 0)).count, 0);
+}
+
+// Sprites by name, as the renderer's textures would be; it notes what was asked for.
+struct FakeSprites : SpriteTextures {
+    std::vector<std::string> asked;
+    std::optional<SpriteTexture> Find(const std::string& sprite) override {
+        asked.push_back(sprite);
+        if (sprite != "Emblem") return std::nullopt;
+        return SpriteTexture{reinterpret_cast<void*>(std::intptr_t{0x5107}), 64, 64};
+    }
+};
+
+struct TexturedVertex {
+    ImVec2 pos, uv;
+    ImU32 col;
+};
+
+// The vertices ImGui draws with that texture, in index order.
+std::vector<TexturedVertex> WithTexture(ImTextureID texture) {
+    std::vector<TexturedVertex> out;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImDrawList* list = data->CmdLists[l];
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.TextureId != texture) continue;
+            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+                const ImDrawVert& v = list->VtxBuffer[cmd.VtxOffset + list->IdxBuffer[cmd.IdxOffset + i]];
+                out.push_back({v.pos, v.uv, v.col});
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(UiDrawTest, SpritesDrawTheirPictureTintedAndCutByTheFill) {
+    Menu m;
+    m.text->SetEnabled(false);
+    m.panelImage->SetEnabled(false);
+    m.button->SetEnabled(false);
+    m.playImage->sprite = "Emblem";
+    m.playImage->color = {1, 0.5f, 0.25f, 1};
+    FakeSprites sprites;
+    const ImTextureID emblem = reinterpret_cast<void*>(std::intptr_t{0x5107});
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        ImVec2 uvMin, uvMax;  // of the part shown
+        float area;           // on screen: the box is 200 x 100 there
+    };
+    const std::vector<Case> cases = {
+        {FillMethod::Horizontal, 0, 1, {0, 0}, {1, 1}, 20000},
+        {FillMethod::Horizontal, 0, 0.25f, {0, 0}, {0.25f, 1}, 5000},
+        {FillMethod::Horizontal, 1, 0.25f, {0.75f, 0}, {1, 1}, 5000},
+        {FillMethod::Vertical, 0, 0.5f, {0, 0.5f}, {1, 1}, 10000},  // from the bottom: the picture's lower half
+        {FillMethod::Vertical, 1, 0.5f, {0, 0}, {1, 0.5f}, 10000},
+        {FillMethod::Radial360, 2, 0.5f, {0.5f, 0}, {1, 1}, 10000},  // from the top, clockwise: the right half
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " " << c.amount);
+        m.playImage->fillMethod = c.method;
+        m.playImage->fillOrigin = c.origin;
+        m.playImage->SetFillAmount(c.amount);
+        DrawFrame(m.world, {960, 540}, &sprites);
+        const std::vector<TexturedVertex> v = WithTexture(emblem);
+        ASSERT_FALSE(v.empty());
+        ImVec2 lo{FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX};
+        float area = 0;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            EXPECT_EQ(v[i].col, Col(255, 128, 64)) << "tinted by the image's colour";
+            lo = {std::min(lo.x, v[i].uv.x), std::min(lo.y, v[i].uv.y)};
+            hi = {std::max(hi.x, v[i].uv.x), std::max(hi.y, v[i].uv.y)};
+            // The picture lies on the whole box: a vertex's texture point follows its place.
+            EXPECT_NEAR(v[i].uv.x, (v[i].pos.x - 100) / 200, 1e-4);
+            EXPECT_NEAR(v[i].uv.y, (v[i].pos.y - 390) / 100, 1e-4);
+            if (i % 3 == 2)
+                area += std::abs((v[i - 1].pos.x - v[i - 2].pos.x) * (v[i].pos.y - v[i - 2].pos.y) -
+                                 (v[i].pos.x - v[i - 2].pos.x) * (v[i - 1].pos.y - v[i - 2].pos.y)) / 2;
+        }
+        EXPECT_NEAR(lo.x, c.uvMin.x, 1e-4);
+        EXPECT_NEAR(lo.y, c.uvMin.y, 1e-4);
+        EXPECT_NEAR(hi.x, c.uvMax.x, 1e-4);
+        EXPECT_NEAR(hi.y, c.uvMax.y, 1e-4);
+        EXPECT_NEAR(area, c.area, 1);
+        EXPECT_EQ(BoxOf(DrawFrame(m.world, {960, 540}, &sprites), Col(255, 128, 64)).count, static_cast<int>(v.size()))
+            << "no plain rectangle under it";
+    }
+
+    // A sprite without a picture, or no source of pictures (headless), is the plain rectangle.
+    m.playImage->SetFillAmount(1);
+    m.playImage->sprite = "Missing";
+    EXPECT_GT(BoxOf(DrawFrame(m.world, {960, 540}, &sprites), Col(255, 128, 64)).count, 0);
+    EXPECT_TRUE(WithTexture(emblem).empty());
+    sprites.asked.clear();
+    m.playImage->sprite = "Emblem";
+    EXPECT_GT(BoxOf(DrawFrame(m.world), Col(255, 128, 64)).count, 0);
+    EXPECT_TRUE(WithTexture(emblem).empty());
+    m.playImage->sprite.clear();
+    DrawFrame(m.world, {960, 540}, &sprites);
+    EXPECT_TRUE(sprites.asked.empty()) << "an image without a sprite asks for none";
+}
+
+TEST(SpriteFileTest, PlainNamesOnly) {
+    EXPECT_EQ(SpriteFile("HagwenFace"), Assets::Path("sprites/HagwenFace.png"));
+    for (const char* bad : {"", "../prefs", "a/b", "a\\b", ".hidden", "/etc/passwd"}) EXPECT_FALSE(SpriteFile(bad)) << bad;
 }
 
 TEST_F(UiDrawTest, LongTextWrapsAtTheRectangleWidth) {

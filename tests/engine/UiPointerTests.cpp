@@ -6,6 +6,7 @@
 #include "engine/ui/ScriptInputSource.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Reflect.h"
+#include "engine/ui/ButtonShortcut.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -387,3 +388,77 @@ TEST_F(UiPointerTest, ControlsFromASceneFileFollowTheirValuesAndThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Escape (the "Cancel" button) on Play opens a full-screen panel whose Close button has
+// Escape too and shuts it.
+struct ShortcutScreen : Screen {
+    ShortcutScreen() {
+        play->AddComponent<ButtonShortcut>();
+        panel = Element("Panel", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        close = Element("Close", panel, {0, 0}, {0, 0}, {800, 500}, {300, 100});
+        close->AddComponent<Button>()->onClick.bindings = {
+            Bind("Ping", 3), {Ref<GameObject>(panel), "GameObject", "SetActive", 0}};
+        close->AddComponent<ButtonShortcut>();
+        play->GetComponent<Button>()->onClick.bindings.push_back({Ref<GameObject>(panel), "GameObject", "SetActive", 1});
+        panel->SetActive(false);
+    }
+    void Escape() {
+        Frame([](InputState& in) { in.SetKey(Key::Escape, true); });
+        Frame([](InputState& in) { in.SetKey(Key::Escape, false); });
+    }
+    GameObject *panel, *close;
+};
+
+}  // namespace
+
+TEST_F(UiPointerTest, ShortcutsPressOnlyTheButtonAClickWouldReach) {
+    struct Case {
+        const char* what;
+        std::function<void(ShortcutScreen&)> setup;
+        std::vector<std::string> calls;  // after one Escape
+    };
+    const std::vector<Case> cases = {
+        {"nothing covers Play", [](ShortcutScreen&) {}, {"Ping 1"}},
+        {"the open panel covers Play: its Close takes the key", [](ShortcutScreen& s) { s.panel->SetActive(true); },
+         {"Ping 3"}},
+        {"a panel that lets the pointer through lets the key through",
+         [](ShortcutScreen& s) {
+             s.panel->SetActive(true);
+             s.panel->GetComponent<Image>()->raycastTarget = false;
+             s.close->SetActive(false);
+         },
+         {"Ping 1"}},
+        {"Play not interactable", [](ShortcutScreen& s) { s.play->GetComponent<Button>()->interactable = false; }, {}},
+        {"shortcut switched off", [](ShortcutScreen& s) { s.play->GetComponent<ButtonShortcut>()->SetEnabled(false); },
+         {}},
+        {"another input button", [](ShortcutScreen& s) { s.play->GetComponent<ButtonShortcut>()->button = "Submit"; },
+         {}},
+        {"the text-entry panel takes Escape", [](ShortcutScreen&) { TouchScreenKeyboard::Open("name"); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShortcutScreen s;
+        c.setup(s);
+        s.Frame();
+        s.Escape();
+        EXPECT_EQ(s.probe->calls, c.calls);
+        TouchScreenKeyboard::CloseAll();
+    }
+}
+
+TEST_F(UiPointerTest, OneEscapeOpensThePanelAndTheNextClosesIt) {
+    ShortcutScreen s;
+    s.Frame();
+    s.Escape();
+    EXPECT_TRUE(s.panel->ActiveSelf());  // its own Close waits for the next press
+    s.Frame([](InputState& in) { in.SetKey(Key::Escape, true); });
+    for (int i = 0; i < 5; ++i) s.Frame();  // held: no second press
+    EXPECT_FALSE(s.panel->ActiveSelf());
+    EXPECT_EQ(s.probe->calls, (std::vector<std::string>{"Ping 1", "Ping 3"}));
+    // A pad's B is the same input button.
+    s.Frame([](InputState& in) { in.SetKey(Key::Escape, false); });
+    s.Frame([](InputState& in) { in.SetButton("Cancel", true); });
+    EXPECT_TRUE(s.panel->ActiveSelf());
+}

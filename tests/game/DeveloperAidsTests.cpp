@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -105,6 +106,26 @@ TEST_F(DeveloperAids, ResetIndexRestartsTheNumberingAtEveryStart) {
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].path, dir.Path() + "/shots/Shot1.png");
     EXPECT_EQ(again[0].superSize, 1);
+}
+
+TEST_F(DeveloperAids, AStoredNumberBelowOneRestartsAtOne) {
+    struct Case {
+        int stored;
+        const char* first;
+        bool warned;
+    };
+    for (const Case& c : {Case{-5, "Screenshot_1.png", true}, Case{INT_MIN, "Screenshot_1.png", true},
+                          Case{0, "Screenshot_1.png", false}, Case{7, "Screenshot_7.png", false},
+                          Case{INT_MAX, "Screenshot_2147483647.png", false}}) {
+        SCOPED_TRACE(c.stored);
+        engine::PlayerPrefs::SetInt("ScreenshotIndex", c.stored);
+        LogCapture log;
+        auto shots = Run(3, {2});
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(shots[0].path, dir.Path() + "/shots/" + c.first);
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "\"ScreenshotIndex\" holds"), c.warned);
+        EXPECT_GE(engine::PlayerPrefs::GetInt("ScreenshotIndex"), 2);
+    }
 }
 
 TEST_F(DeveloperAids, HeldKeyCapturesOnlyOnTheFrameItGoesDown) {

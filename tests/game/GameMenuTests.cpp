@@ -107,7 +107,8 @@ TEST_F(GameMenuTest, NextLevelOpensTheNextSceneUnlessThisIsTheLastLevel) {
         int levelAfter;
         bool loads;
     };
-    for (const Case& c : {Case{1, 2, true}, Case{2, 3, true}, Case{3, 3, false}}) {
+    // Level 4 lies past the last playable one (3): no level 5 either.
+    for (const Case& c : {Case{1, 2, true}, Case{2, 3, true}, Case{3, 3, false}, Case{4, 4, false}}) {
         SCOPED_TRACE(c.level);
         GameManager::Instance().CurrentLevel = c.level;
         World w;

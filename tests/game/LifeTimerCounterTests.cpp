@@ -104,8 +104,10 @@ TEST_F(LifeTimerTest, RefillStepsAndClamping) {
         {"long absence, second frame", 1, 5, 1300, 2, 3, 5, "05:00"},
         {"long absence, third frame", 1, 5, 1300, 3, 3, 4, "04:00"},
         {"long absence, fourth frame", 1, 5, 1300, 4, 3, 4, "04:19"},
-        // Clock set back past the stored moment: nothing counts until it catches up.
-        {"clock set back", 3, 5, -100, 3, 3, 5, "05:00"},
+        // Clock turned back past the stored moment: no time away counts, the minute
+        // starts again from now and the countdown runs on.
+        {"clock turned back", 3, 5, -100, 1, 3, 5, "05:59"},
+        {"clock turned back by days", 1, 0, -3 * 86400, 1, 1, 0, "00:59"},
         // No moment stored at all (about 6.4e10 s away): beyond the int range, still a
         // full refill rather than a wrapped-around count.
         {"no stored moment", 2, 6, -1, 1, 5, 0, "00:00"},
@@ -160,6 +162,60 @@ TEST_F(LifeTimerTest, CountdownTextForms) {
         EXPECT_EQ(LifeTimerCounter::sec, 59 - static_cast<int>(c.away + Frame));
         world.reset();
     }
+}
+
+// A life is due at exactly 600 s: the frame time is a power of two, so the sums are exact.
+TEST_F(LifeTimerTest, ALifeComesAtSixHundredSecondsNotBefore) {
+    constexpr float Quarter = 0.25f;
+    struct Case {
+        double away;  // plus the frame's quarter second
+        int lives;
+        int mint;  // stored afterwards
+    };
+    const Case cases[] = {
+        {599.0 - Quarter, 2, 4},   // 599 s: a counted minute
+        {599.74 - Quarter, 2, 4},  // 599.74 s: still a minute, no life
+        {600.0 - Quarter, 3, 5},   // 600 s: a life, the minutes untouched
+        {600.5 - Quarter, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.away + Quarter);
+        SetUp();
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt("lives", 2);
+        PlayerPrefs::SetInt("mint", 5);
+        StoreMomentSecondsAgo(c.away);
+        MakeScene();
+        world->Tick(Quarter);
+        EXPECT_EQ(LifeTimerCounter::lives, c.lives);
+        EXPECT_EQ(PlayerPrefs::GetInt("lives"), c.lives);
+        EXPECT_EQ(PlayerPrefs::GetInt("mint"), c.mint);
+        world.reset();
+    }
+}
+
+// Turned back, the clock's moment moves to now once, and from there play counts as usual.
+TEST_F(LifeTimerTest, AClockTurnedBackRestampsAndTheCountdownRunsOn) {
+    PlayerPrefs::SetInt("lives", 3);
+    PlayerPrefs::SetInt("mint", 2);
+    StoreMomentSecondsAgo(-2 * 3600);
+    MakeScene();
+    Frames(1);
+    EXPECT_EQ(Shown(), "02:59");
+    EXPECT_EQ(PlayerPrefs::GetString("lastsavedate1"), Counnter::Encode(engine::DateTime::Now()));
+    std::string previous = Shown();
+    int changes = 0;
+    for (int i = 0; i < 61 * 60; ++i) {
+        clock.Advance(Frame);
+        world->Tick(Frame);
+        if (Shown() != previous) ++changes;
+        previous = Shown();
+    }
+    // A new text every second, a minute counted, and no life given or taken.
+    EXPECT_GE(changes, 60);
+    EXPECT_EQ(PlayerPrefs::GetInt("mint"), 1);
+    EXPECT_EQ(LifeTimerCounter::lives, 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("lives"), 3);
 }
 
 TEST_F(LifeTimerTest, ALifeTakesTenMinutesOfPlay) {

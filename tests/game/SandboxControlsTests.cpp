@@ -1,11 +1,14 @@
 // The sandbox room as a player meets it, headless: the shipped scene with its first-person
 // player, driven through the on-screen controls (movement pad, look field, Jump button,
 // Menu) by scripted pointer and touch input, and walked into its walls and furniture.
+#include "engine/audio/AudioListener.h"
 #include "engine/character/FirstPersonController.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Cursor.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/OnScreenButton.h"
@@ -224,6 +227,47 @@ TEST_F(Sandbox, MenuButtonOpensThePanelAndCloseShutsIt) {
     });
     Frame([&](InputState& s) { s.SetMouseButton(0, false); });
     EXPECT_FALSE(panel->ActiveSelf());
+}
+
+// The menu looks modal, so it is: Escape opens it, the game stands still behind it and
+// nothing there takes a press; Escape closes it; Quit asks the game to end.
+TEST_F(Sandbox, EscapeOpensTheMenuWhichPausesTheRoomBehindIt) {
+    GameObject* panel = world.FindById(50);
+    ASSERT_NE(panel, nullptr);
+    auto escape = [&] {
+        Frame([](InputState& s) { s.SetKey(Key::Escape, true); });
+        Frame([](InputState& s) { s.SetKey(Key::Escape, false); });
+    };
+    escape();
+    ASSERT_TRUE(panel->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_TRUE(AudioListener::Paused());
+    const Vec3 before = Position();
+    const float yaw = Yaw();
+    const UiRect field = RectOf("LookField");
+    Frame([&](InputState& s) {
+        s.SetKey(Key::W, true);
+        s.SetTouch(0, field.Center(), TouchPhase::Began);
+    });
+    for (int i = 1; i <= 20; ++i)
+        Frame([&](InputState& s) { s.SetTouch(0, field.Center() + Vec2(10.f * i, 0), TouchPhase::Moved); });
+    Frame([&](InputState& s) {
+        s.SetKey(Key::W, false);
+        s.SetTouch(0, field.Center(), TouchPhase::Ended);
+    });
+    EXPECT_LT(glm::length(Position() - before), 1e-4f) << "no walking behind the menu";
+    EXPECT_NEAR(Yaw(), yaw, 1e-3) << "no looking either";
+    escape();
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_FALSE(AudioListener::Paused());
+
+    escape();
+    const UiRect quit = RectOf("QuitButton");
+    Frame([&](InputState& s) { s.SetTouch(0, quit.Center(), TouchPhase::Began); });
+    Frame([&](InputState& s) { s.SetTouch(0, quit.Center(), TouchPhase::Ended); });
+    EXPECT_TRUE(Application::QuitRequested());
+    Application::ClearQuitRequest();
 }
 
 // Walking straight ahead with W from a chosen spot: the room and its furniture stop the

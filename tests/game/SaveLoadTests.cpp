@@ -6,6 +6,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -237,6 +239,13 @@ TEST_F(SaveLoadTest, UnusableSavePathIsReportedNotFatal) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Could not write the save file"));
     EXPECT_EQ(SaveData::Instance.Level, 1);
     EXPECT_FALSE(SaveLoad::SaveProgress());
+    EXPECT_NE(SaveLoad::LastFailure().find("Is a directory"), std::string::npos) << SaveLoad::LastFailure();
+
+    // Every later save tries again, the unchanged record too; one that works clears the failure.
+    std::filesystem::remove_all(Path());
+    EXPECT_TRUE(SaveLoad::SaveProgress());
+    EXPECT_TRUE(SaveLoad::LastFailure().empty());
+    EXPECT_EQ(ReadFileJson()["Level"], 1);
 }
 
 TEST_F(SaveLoadTest, UnchangedSaveLeavesTheFileAlone) {

@@ -12,8 +12,10 @@ namespace engine::ads {
 
 namespace {
 
-// Brand colours of the house advert.
-constexpr Color kBackdrop{0.03f, 0.03f, 0.05f, 0.94f};
+// Brand colours of the house advert. The backdrop is opaque: the advert is a screen of its
+// own, nothing of the game shows through it.
+constexpr Color kBackdrop{0.03f, 0.03f, 0.05f, 1.0f};
+constexpr Color kFrame{0.09f, 0.06f, 0.06f, 1.0f};
 constexpr Color kBannerBack{0.08f, 0.06f, 0.06f, 1.0f};
 constexpr Color kTitleRed{0.78f, 0.08f, 0.08f, 1.0f};
 constexpr Color kCloseBack{0.2f, 0.2f, 0.22f, 0.9f};
@@ -56,6 +58,13 @@ void RegisterAdTypes() {
     Registry::Get().Register<AdBannerStrip>("AdBannerStrip");
 }
 
+// The advert's frame keeps this far (reference pixels) from the sides and from the top and
+// bottom of the screen: the band where a game keeps its clock and pause button stays clear,
+// and the close button sits in the frame's own top right corner.
+constexpr Vec2 kFrameMargin{120, 150};
+constexpr float kCloseSize = 96;
+constexpr float kCloseInset = 24;
+
 FullScreenParts BuildFullScreen(World& world, ScreenKind kind, const AdCreative& creative) {
     RegisterAdTypes();
     FullScreenParts parts;
@@ -77,6 +86,11 @@ FullScreenParts BuildFullScreen(World& world, ScreenKind kind, const AdCreative&
     image->color = kBackdrop;
     image->raycastTarget = true;  // nothing under the advert can be touched
 
+    GameObject* frame = world.CreateObject("AdFrame", &root->GetTransform());
+    frame->SetLayer(Layers::UI);
+    Rect(*frame, {0, 0}, {1, 1}, {0, 0}, -2.0f * kFrameMargin);
+    frame->AddComponent<Image>()->color = kFrame;
+
     const char* label = kind == ScreenKind::Rewarded ? "Rewarded video" : "Advertisement";
     Label(world, *root, "AdLabel", label, 28, {0.7f, 0.7f, 0.7f, 1}, {0, 460}, {900, 50});
     Label(world, *root, "AdTitle", creative.title, 120, kTitleRed, {0, 120}, {1400, 180});
@@ -85,12 +99,13 @@ FullScreenParts BuildFullScreen(World& world, ScreenKind kind, const AdCreative&
 
     GameObject* close = world.CreateObject(kCloseButtonName, &root->GetTransform());
     close->SetLayer(Layers::UI);
-    Rect(*close, {1, 1}, {1, 1}, {-70, -70}, {96, 96});
+    const Vec2 closeCentre = kFrameMargin + Vec2(kCloseInset + kCloseSize / 2);
+    Rect(*close, {1, 1}, {1, 1}, -closeCentre, {kCloseSize, kCloseSize});
     auto* closeImage = close->AddComponent<Image>();
     closeImage->color = kCloseBack;
     parts.close = close->AddComponent<Button>();
     parts.close->onClick.bindings.push_back({Ref<GameObject>(root), "AdOverlay", "Close", std::nullopt});
-    Label(world, *close, "AdCloseLabel", "X", 48, Color::White(), {0, 0}, {96, 96});
+    Label(world, *close, "AdCloseLabel", "X", 48, Color::White(), {0, 0}, {kCloseSize, kCloseSize});
     return parts;
 }
 

@@ -2,9 +2,10 @@
 // What an advert looks like on screen, built from the engine's UI objects so the UI
 // drawer shows it like any other canvas and tests can inspect it.
 //
-// Full-screen ad ("AdOverlay"): a canvas above everything, a dark full-screen backdrop
-// that takes every touch, the creative's title and tagline,
-// a countdown text and a close button whose binding calls AdOverlay.Close.
+// Full-screen ad ("AdOverlay"): a canvas above everything, an opaque full-screen backdrop
+// that takes every touch, the creative's title and tagline in a frame clear of the screen's
+// top band, a countdown text and a close button in the frame's top right corner whose
+// binding calls AdOverlay.Close.
 // Banner: a canvas ("AdBannerCanvas") holding a full-width strip ("AdBanner") at the top
 // or bottom, showing the creative's banner text; tapping the strip calls
 // AdBannerStrip.Click, which opens the advert's page full screen.

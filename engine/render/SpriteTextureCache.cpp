@@ -1,0 +1,51 @@
+#include <epoxy/gl.h>
+
+#include "engine/render/SpriteTextureCache.h"
+
+#include "engine/platform/Log.h"
+
+#include <stb_image.h>
+
+#include <cstdint>
+
+namespace engine {
+
+SpriteTextureCache::~SpriteTextureCache() {
+    for (auto& [name, entry] : entries_)
+        if (entry.texture) glDeleteTextures(1, &entry.texture);
+}
+
+std::optional<SpriteTexture> SpriteTextureCache::Find(const std::string& sprite) {
+    auto it = entries_.find(sprite);
+    if (it == entries_.end()) {
+        Entry entry;
+        if (const std::optional<std::string> file = SpriteFile(sprite)) {
+            int w = 0, h = 0, n = 0;
+            // ImGui's texture coordinates start at the top row, as the file does: no flip.
+            if (unsigned char* pixels = stbi_load(file->c_str(), &w, &h, &n, 4)) {
+                glGenTextures(1, &entry.texture);
+                glBindTexture(GL_TEXTURE_2D, entry.texture);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+                glGenerateMipmap(GL_TEXTURE_2D);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                stbi_image_free(pixels);
+                entry.width = w;
+                entry.height = h;
+            } else {
+                Log::Error("Sprite '{}' cannot be read from {}: {}", sprite, *file, stbi_failure_reason());
+            }
+        } else {
+            Log::Error("Sprite '{}' is not a plain name; it is drawn as a plain rectangle", sprite);
+        }
+        it = entries_.emplace(sprite, entry).first;
+    }
+    const Entry& e = it->second;
+    if (!e.texture) return std::nullopt;
+    return SpriteTexture{reinterpret_cast<void*>(static_cast<std::intptr_t>(e.texture)), e.width, e.height};
+}
+
+}  // namespace engine
