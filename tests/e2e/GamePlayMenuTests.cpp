@@ -11,6 +11,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/services/ads/AdScreens.h"
+#include "game/ads/HouseAdverts.h"
 #include "engine/ui/Graphics.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/UiLayout.h"
@@ -197,7 +198,7 @@ TEST_F(GamePlayMenu, TheAdvertCoversTheGameAndItsCloseButtonClearsTheHud) {
     Tap("PauseButton");
     Tap("ResumeButton");  // the timer is up, the controls are shown
     ASSERT_TRUE(Shown("Timer"));
-    ads::BuildFullScreen(world, ads::ScreenKind::Interstitial);
+    ads::BuildFullScreen(world, ads::ScreenKind::Interstitial, Korvane::HouseAdvert());
     for (Vec2 screen : {Vec2{1920, 1080}, Vec2{1280, 720}, Vec2{1024, 768}, Vec2{2560, 1080}, Vec2{800, 1280}}) {
         SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
         ui->SetScreenSize(screen);
