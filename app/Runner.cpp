@@ -20,6 +20,7 @@
 #include "engine/platform/notifications/NotificationSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/Window.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneIO.h"
 #include "engine/ui/UiSystem.h"
@@ -184,6 +185,10 @@ int Run(int argc, char** argv) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
 
+    // Before anything starts: without a display a windowed run would only fail later, or
+    // run unseen.
+    if (std::string why; !opt.headless && !engine::Window::FindDisplay(&why)) return NoWindow(why);
+
     int width = 1280, height = 720;
     ParseSize(opt.size, width, height);
     engine::Application::SetHeadless(opt.headless);
@@ -201,6 +206,20 @@ int Run(int argc, char** argv) {
     engine::Layers::LoadNames(engine::Assets::Path("settings/layers.json"));
     game::RegisterGameTypes();
 
+    std::string scene = opt.scene;
+    if (scene.empty()) {
+        if (engine::Assets::BuildList().empty()) {
+            std::fprintf(stderr, "wronghouse: the build list is empty; name a scene with --scene\n");
+            return 1;
+        }
+        scene = engine::Assets::BuildList().front();
+    }
+    engine::Assets::SceneRef ref;
+    if (!engine::Assets::ResolveScene(scene, ref)) {
+        std::fprintf(stderr, "wronghouse: there is no scene '%s'; name one of the build list (%s) or a scene file\n",
+                     scene.c_str(), LoadableScenes().c_str());
+        return 1;
+    }
     engine::World world;
     world.SetDeterministicLoads(opt.headless);
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
@@ -222,20 +241,6 @@ int Run(int argc, char** argv) {
         input->SetSource(std::move(script));
     }
 
-    std::string scene = opt.scene;
-    if (scene.empty()) {
-        if (engine::Assets::BuildList().empty()) {
-            std::fprintf(stderr, "wronghouse: the build list is empty; name a scene with --scene\n");
-            return 1;
-        }
-        scene = engine::Assets::BuildList().front();
-    }
-    engine::Assets::SceneRef ref;
-    if (!engine::Assets::ResolveScene(scene, ref)) {
-        std::fprintf(stderr, "wronghouse: there is no scene '%s'; name one of the build list (%s) or a scene file\n",
-                     scene.c_str(), LoadableScenes().c_str());
-        return 1;
-    }
     // The loader has logged why a scene it found cannot be read.
     if (!world.LoadSceneNow(scene)) return 1;
 

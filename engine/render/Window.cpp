@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -43,6 +44,19 @@ struct Window::Impl {
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() = default;
 
+namespace {
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+}  // namespace
+
+bool Window::FindDisplay(std::string* why) {
+    if (EnvSet("SDL_VIDEODRIVER") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
+    if (why) *why = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+}
+
 bool Window::Open(const WindowOptions& options, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = why + (SDL_GetError()[0] ? std::string(": ") + SDL_GetError() : std::string());
@@ -52,6 +66,17 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     if (impl_->window) return true;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
     impl_->sdlStarted = true;
+    // Without a reachable display SDL falls back to drivers that draw into nothing, and the
+    // game would run unseen for ever.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !EnvSet("SDL_VIDEODRIVER")) {
+        SDL_ClearError();
+        const char* display = std::getenv("DISPLAY");
+        return fail(std::string("no display found (") +
+                    (display && *display ? "DISPLAY is '" + std::string(display) + "' but cannot be reached"
+                                         : std::string("the Wayland display cannot be reached")) +
+                    ")");
+    }
     // Controllers are a bonus: without them the game still runs on keyboard, mouse and touch.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning("Window: no game controller support: {}", SDL_GetError());

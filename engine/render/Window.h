@@ -26,7 +26,13 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // False, with `why` saying so, when there is plainly no display to open a window on:
+    // neither DISPLAY nor WAYLAND_DISPLAY is set (and SDL_VIDEODRIVER names no driver).
+    // Cheap, and starts nothing, so the game can tell before it builds its world.
+    static bool FindDisplay(std::string* why = nullptr);
     // False, with `error` saying why, when there is no display or no GL 3.3 core context.
+    // A display that cannot be reached counts as none: SDL's stand-ins for a missing display
+    // (the offscreen and dummy drivers) are taken only when SDL_VIDEODRIVER asks for them.
     bool Open(const WindowOptions& options, std::string* error = nullptr);
     bool IsOpen() const;
 

@@ -212,4 +212,31 @@ TEST(Runner, UnknownSceneIsReportedOnceWithTheScenesThatCanBeLoaded) {
     EXPECT_NE(run.output.find("build list (First, Second)"), std::string::npos) << run.output;
 }
 
+// Started for a window where there is none, the game says so, says what to do instead, and
+// stops, rather than running unseen for ever.
+TEST(Runner, WithoutADisplayAWindowedRunSaysHowToRunAndStops) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"no display at all", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"a display nobody answers on", {"DISPLAY=:9999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=/nonexistent"},
+         "DISPLAY is ':9999' but cannot be reached"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // With --frames, a regression ends too, unseen, with exit 0.
+        const Outcome run = RunGame({"--scene", testing_support::Fixture("assets/scenes/Second.json"), "--frames", "3",
+                                     "--data-dir", dir.Path()},
+                                    c.environment);
+        EXPECT_EQ(run.code, 1) << run.output;
+        EXPECT_EQ(Occurrences(run.output, "no display found"), 1u) << run.output;
+        EXPECT_NE(run.output.find(c.why), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("run with --headless, or under xvfb-run -a"), std::string::npos) << run.output;
+    }
+}
+
 }  // namespace
