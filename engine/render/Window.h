@@ -51,8 +51,13 @@ public:
     void SetFullscreen(bool fullscreen);
     void SetMouseCaptured(bool captured);
 
+    // The drawable in pixels and the window in SDL's coordinates (which differ on HiDPI
+    // screens), as they really are: looked up again on every size change, and every frame
+    // while SDL's idea and the drawable disagree.
     int DrawableWidth() const;
     int DrawableHeight() const;
+    int WindowWidth() const;
+    int WindowHeight() const;
     void Swap();
 
     // ImGui frame around the UI drawing (called by the renderer).
