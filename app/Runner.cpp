@@ -21,6 +21,7 @@
 #include "engine/services/notifications/NotificationSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/Window.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneIO.h"
 #include "engine/ui/UiSystem.h"
@@ -29,8 +30,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
 #include <memory>
 #include <optional>
 
@@ -68,6 +75,59 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+// The longest run the command line takes, in frames and in seconds: far beyond any soak,
+// and small enough that a frame count from seconds and the frame time stays exact.
+constexpr unsigned long long kMaxFrames = 1'000'000'000;
+constexpr double kMaxSeconds = 10'000'000;
+
+// A whole number (digits only: no sign, no exponent) from lo to hi; the message names what
+// is counted, so "--frames abc" reads as plainly as it can.
+CLI::Validator WholeNumber(const std::string& what, unsigned long long lo, unsigned long long hi) {
+    const std::string expected = "expected " + what + " from " + std::to_string(lo) + " to " + std::to_string(hi);
+    return CLI::Validator(
+        [=](std::string& text) {
+            unsigned long long value = 0;
+            const char* end = text.data() + text.size();
+            const auto [at, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || at != end || value < lo || value > hi)
+                return expected + ", got '" + text + "'";
+            return std::string();
+        },
+        "", "");
+}
+
+// A finite number in (lo, hi] when lo is excluded, else in [lo, hi].
+CLI::Validator Number(const std::string& what, double lo, double hi, bool excludeLo) {
+    auto show = [](double v) {
+        if (v == std::floor(v)) return std::to_string(static_cast<long long>(v));
+        std::ostringstream out;
+        out << v;
+        return out.str();
+    };
+    const std::string expected = "expected " + what + (excludeLo ? " greater than " : " from ") + show(lo) +
+                                 (excludeLo ? " and at most " : " to ") + show(hi);
+    return CLI::Validator(
+        [=](std::string& text) {
+            char* end = nullptr;
+            errno = 0;
+            const double value = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+            const bool parsed = !text.empty() && end == text.c_str() + text.size() && errno == 0;
+            const bool inRange = excludeLo ? value > lo && value <= hi : value >= lo && value <= hi;
+            if (!parsed || !std::isfinite(value) || !inRange) return expected + ", got '" + text + "'";
+            return std::string();
+        },
+        "", "");
+}
+
+// The scenes a player can name: build-list entries whose file is there.
+std::string LoadableScenes() {
+    std::string names;
+    engine::Assets::SceneRef ref;
+    for (const std::string& name : engine::Assets::BuildList())
+        if (engine::Assets::ResolveScene(name, ref)) names += (names.empty() ? "" : ", ") + name;
+    return names.empty() ? std::string("none") : names;
+}
+
 // Headless runs have no picture to save.
 void DropCaptures() {
     for (const auto& request : engine::ScreenCapture::TakeRequests())
@@ -91,11 +151,15 @@ int Run(int argc, char** argv) {
     CLI::App cli{"Wrong House: escape the house before Hagwen finds you."};
     cli.add_flag("--headless", opt.headless, "Run without a window or sound device, at a fixed frame time");
     cli.add_option("--scene", opt.scene, "Scene to start in: a build-list name or a scene file path");
-    auto* frames = cli.add_option("--frames", opt.frames, "Number of frames to run")->check(CLI::PositiveNumber);
-    auto* seconds = cli.add_option("--seconds", opt.seconds, "Seconds of frame time to run")->check(CLI::PositiveNumber);
+    auto* frames = cli.add_option("--frames", opt.frames, "Number of frames to run")
+                       ->check(WholeNumber("a whole number of frames", 1, kMaxFrames));
+    auto* seconds = cli.add_option("--seconds", opt.seconds, "Seconds of frame time to run")
+                        ->check(Number("a number of seconds", 0, kMaxSeconds, true));
     frames->excludes(seconds);
-    cli.add_option("--dt", opt.dt, "Fixed frame time in seconds (headless)")->check(CLI::Range(1e-4, 1.0));
-    cli.add_option("--seed", opt.seed, "Seed of the random source");
+    cli.add_option("--dt", opt.dt, "Fixed frame time in seconds (headless)")
+        ->check(Number("a frame time in seconds", 1e-4, 1.0, false));
+    cli.add_option("--seed", opt.seed, "Seed of the random source")
+        ->check(WholeNumber("a seed, a whole number", 0, std::numeric_limits<std::uint64_t>::max()));
     cli.add_option("--data-dir", opt.dataDir, "Folder for the save file, preferences and log");
     cli.add_option("--input", opt.inputFile, "Script of timed input to replay")->check(CLI::ExistingFile);
     cli.add_option("--dump-scene", opt.dumpFile, "Write the live scene to this file at the end");
@@ -111,15 +175,21 @@ int Run(int argc, char** argv) {
         });
     cli.add_flag("--fullscreen", opt.fullscreen, "Start in borderless full screen (Alt+Enter toggles)")->excludes(headless);
     cli.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display's refresh")->excludes(headless);
-    cli.add_option("--fps-cap", opt.fpsCap, "Frames per second at most; 0 for no cap")->check(CLI::Range(0.0, 10000.0))->excludes(headless);
+    cli.add_option("--fps-cap", opt.fpsCap, "Frames per second at most; 0 for no cap")
+        ->check(Number("frames per second", 0, 10000, false))
+        ->excludes(headless);
     cli.add_option("--screenshot", opt.screenshot, "Save the last frame to this PNG file")->excludes(headless);
     cli.add_option("--screenshot-scale", opt.screenshotScale, "Supersampling factor of --screenshot")
-        ->check(CLI::Range(1, 8));
+        ->check(WholeNumber("a whole number", 1, 8));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
+
+    // Before anything starts: without a display a windowed run would only fail later, or
+    // run unseen.
+    if (std::string why; !opt.headless && !engine::Window::FindDisplay(&why)) return NoWindow(why);
 
     int width = 1280, height = 720;
     ParseSize(opt.size, width, height);
@@ -138,6 +208,20 @@ int Run(int argc, char** argv) {
     engine::Layers::LoadNames(engine::Assets::Path("settings/layers.json"));
     game::RegisterGameTypes();
 
+    std::string scene = opt.scene;
+    if (scene.empty()) {
+        if (engine::Assets::BuildList().empty()) {
+            std::fprintf(stderr, "wronghouse: the build list is empty; name a scene with --scene\n");
+            return 1;
+        }
+        scene = engine::Assets::BuildList().front();
+    }
+    engine::Assets::SceneRef ref;
+    if (!engine::Assets::ResolveScene(scene, ref)) {
+        std::fprintf(stderr, "wronghouse: there is no scene '%s'; name one of the build list (%s) or a scene file\n",
+                     scene.c_str(), LoadableScenes().c_str());
+        return 1;
+    }
     engine::World world;
     world.SetDeterministicLoads(opt.headless);
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
@@ -160,18 +244,8 @@ int Run(int argc, char** argv) {
         input->SetSource(std::move(script));
     }
 
-    std::string scene = opt.scene;
-    if (scene.empty()) {
-        if (engine::Assets::BuildList().empty()) {
-            std::fprintf(stderr, "wronghouse: the build list is empty; name a scene with --scene\n");
-            return 1;
-        }
-        scene = engine::Assets::BuildList().front();
-    }
-    if (!world.LoadSceneNow(scene)) {
-        std::fprintf(stderr, "wronghouse: scene '%s' does not exist or cannot be read\n", scene.c_str());
-        return 1;
-    }
+    // The loader has logged why a scene it found cannot be read.
+    if (!world.LoadSceneNow(scene)) return 1;
 
     if (!opt.headless) {
         WindowRunOptions wo;
@@ -192,7 +266,8 @@ int Run(int argc, char** argv) {
     const float dt = static_cast<float>(opt.dt);
     long long frameLimit = -1;
     if (opt.frames) frameLimit = *opt.frames;
-    if (opt.seconds) frameLimit = static_cast<long long>(std::llround(*opt.seconds / opt.dt));
+    // A run of any positive length has at least one frame.
+    if (opt.seconds) frameLimit = std::max(1LL, static_cast<long long>(std::llround(*opt.seconds / opt.dt)));
     for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
         world.Tick(dt);
         DropCaptures();

@@ -19,6 +19,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 }
 
+int NoWindow(const std::string& why) {
+    std::fprintf(stderr, "wronghouse: %s; run with --headless, or under xvfb-run -a\n", why.c_str());
+    return 1;
+}
+
 int RunWindowed(engine::World& world, const WindowRunOptions& options) {
     engine::Window window;
     std::string error;
@@ -27,10 +32,7 @@ int RunWindowed(engine::World& world, const WindowRunOptions& options) {
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
     wo.vsync = options.vsync;
-    if (!window.Open(wo, &error)) {
-        std::fprintf(stderr, "wronghouse: %s\n", error.c_str());
-        return 1;
-    }
+    if (!window.Open(wo, &error)) return NoWindow(error);
     engine::Renderer renderer;
     if (!renderer.Init(&error)) {
         std::fprintf(stderr, "wronghouse: the renderer cannot start: %s\n", error.c_str());

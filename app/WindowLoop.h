@@ -23,4 +23,7 @@ struct WindowRunOptions {
 // Returns the process exit code (0, or 1 when no window could be opened).
 int RunWindowed(engine::World& world, const WindowRunOptions& options);
 
+// Says why no window can open and how to run without one; returns the exit code (1).
+int NoWindow(const std::string& why);
+
 }  // namespace app

@@ -13,7 +13,7 @@ std::unique_ptr<AudioOutput> MakeAudioOutput(bool headless) {
         return device;
     }
     static bool told = false;
-    if (!told) Log::Warning("No sound: {}", error);
+    if (!told) Log::Warning("No sound: {}; the game runs silent", error);
     told = true;
     return std::make_unique<NullAudioOutput>();
 }

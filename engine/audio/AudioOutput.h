@@ -7,6 +7,7 @@
 #include "engine/math/Math.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -66,21 +67,27 @@ public:
     virtual void Suspend(bool suspended) {}
 };
 
-// Keeps every command in order instead of making sound.
+// Keeps the most recent commands in order instead of making sound: every headless run
+// records, and hours of play would otherwise keep every command (and its clip) alive.
 class RecordingAudioOutput : public AudioOutput {
 public:
-    void Submit(const AudioEvent& event) override { events_.push_back(event); }
+    static constexpr std::size_t kEventsKept = 8192;
+    void Submit(const AudioEvent& event) override {
+        events_.push_back(event);
+        if (events_.size() > kEventsKept) events_.pop_front();
+    }
     void Suspend(bool suspended) override {
         suspended_ = suspended;
         ++suspendChanges_;
     }
-    const std::vector<AudioEvent>& Events() const { return events_; }
+    // Oldest first; kEventsKept at most.
+    const std::deque<AudioEvent>& Events() const { return events_; }
     void Clear() { events_.clear(); }
     bool Suspended() const { return suspended_; }
     int SuspendChanges() const { return suspendChanges_; }
 
 private:
-    std::vector<AudioEvent> events_;
+    std::deque<AudioEvent> events_;
     bool suspended_ = false;
     int suspendChanges_ = 0;
 };

@@ -7,8 +7,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -28,6 +31,22 @@ struct Voice {
     float scale = 1;  // a one-shot's own volume scale
     SourceState state;
     ClipRef clip;  // keeps the samples alive while they play
+};
+
+// OpenAL Soft logs every backend that fails to open, and ALSA (which it loads for its
+// backend) prints its configuration errors: on a machine without a sound card that is a
+// screenful on the terminal before the game has said a word. The game says once that it
+// runs silent instead. A log level the user sets for OpenAL is kept.
+void QuietLibraryLogs() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);  // read once, at OpenAL's first call
+}
+
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's messages are dropped while the device is probed, and only then.
+struct QuietAlsa {
+    QuietAlsa() { snd_lib_error_set_handler(DropAlsaMessage); }
+    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
 };
 
 }  // namespace
@@ -261,7 +280,11 @@ OpenALOutput::~OpenALOutput() = default;
 std::unique_ptr<OpenALOutput> OpenALOutput::OpenDevice(std::string* error, int voices) {
     auto impl = std::make_unique<Impl>();
     impl->maxVoices = static_cast<std::size_t>(std::max(1, voices));
-    impl->device = alcOpenDevice(nullptr);
+    QuietLibraryLogs();
+    {
+        QuietAlsa quiet;
+        impl->device = alcOpenDevice(nullptr);
+    }
     if (!impl->device) {
         if (error) *error = "no sound device could be opened";
         return nullptr;
@@ -280,6 +303,7 @@ std::unique_ptr<OpenALOutput> OpenALOutput::OpenLoopback(int rate, int voices, s
         if (error) *error = why;
         return nullptr;
     };
+    QuietLibraryLogs();
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return fail("OpenAL has no loopback devices");
     auto impl = std::make_unique<Impl>();
     impl->maxVoices = static_cast<std::size_t>(std::max(1, voices));

@@ -67,6 +67,9 @@ bool Application::SetPersistentDataPath(const std::string& path) {
     }
     dataPath = path;
     dataPathSet = true;
+    // Writes cut short by a crash or a kill leave their temporary behind; nothing else will
+    // ever remove it.
+    Files::RemoveStaleTemporaries(path);
     return true;
 }
 

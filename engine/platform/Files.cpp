@@ -2,13 +2,20 @@
 
 #include "engine/platform/Log.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <sstream>
+#include <string_view>
 #include <map>
 #include <mutex>
 
@@ -126,12 +133,48 @@ void SyncFolder(const std::string& folder) {
     if (fd >= 0) ::close(fd);
 }
 
+constexpr std::string_view kTemporaryMark = ".wronghouse-tmp-";
+constexpr std::size_t kRandomDigits = 16;
+
+// The writer's process id when `name` is exactly of our temporaries' form.
+std::optional<pid_t> TemporaryWriter(std::string_view name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2) return std::nullopt;
+    std::string_view rest = name.substr(mark + kTemporaryMark.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::string_view pid = rest.substr(0, dash), random = rest.substr(dash + 1);
+    if (pid.empty() || pid.size() > 9 || pid[0] == '0' || random.size() != kRandomDigits) return std::nullopt;
+    for (char c : pid)
+        if (c < '0' || c > '9') return std::nullopt;
+    for (char c : random)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// When the process with this id started, in seconds since the epoch; nullopt when there is
+// none. Field 22 of /proc/PID/stat counts clock ticks since boot, /proc/stat's btime is boot.
+std::optional<double> ProcessStart(pid_t pid) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return std::nullopt;
+    const auto stat = ReadAll(fmt::format("/proc/{}/stat", pid));
+    const auto system = ReadAll("/proc/stat");
+    if (!stat || !system) return 0.0;  // alive, start unknown: treat as older than any file
+    std::size_t at = stat->rfind(')');  // the command name may hold spaces and brackets
+    if (at == std::string::npos) return 0.0;
+    std::istringstream fields(stat->substr(at + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {}
+    const std::size_t btime = system->find("\nbtime ");
+    if (field.empty() || btime == std::string::npos) return 0.0;
+    const double ticks = std::strtod(field.c_str(), nullptr);
+    const double boot = std::strtod(system->c_str() + btime + 7, nullptr);
+    return boot + ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // The whole atomic write; `written` receives the new file's identity.
 bool WriteReplacing(const std::string& path, const std::string& bytes, std::string* error, struct stat& written) {
-    static std::atomic<unsigned> counter{0};
     const std::string folder = ParentOf(path);
-    const std::string temp =
-        Join(folder, fmt::format(".{}.tmp.{}.{}", NameOf(path), ::getpid(), counter.fetch_add(1)));
+    const std::string temp = TemporaryFor(path);
 
     const int fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -159,6 +202,38 @@ bool WriteReplacing(const std::string& path, const std::string& bytes, std::stri
 }
 
 }  // namespace
+
+std::string TemporaryFor(const std::string& path) {
+    // Unique across threads and runs; not from the game's random source, whose draws replay.
+    static const std::uint64_t base = (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    static std::atomic<std::uint64_t> counter{0};
+    const std::uint64_t random = base ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    return Join(ParentOf(path), fmt::format(".{}{}{}-{:016x}", NameOf(path), kTemporaryMark, ::getpid(), random));
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto writer = TemporaryWriter(entry->d_name);
+        if (!writer) continue;
+        const std::string path = Join(folder, entry->d_name);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        const double written = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9;
+        const auto start = ProcessStart(*writer);
+        // A live writer may still be writing it. The second's margin covers the rounding of
+        // the boot time; an id reused within it keeps its file until the next start.
+        if (start && *start <= written + 1.0) continue;
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+            Log::Info("Removed {}, left by an interrupted write", path);
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 std::optional<std::string> ReadAll(const std::string& path, std::string* error) {
     struct stat st;

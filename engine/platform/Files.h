@@ -27,6 +27,16 @@ bool WriteAtomic(const std::string& path, const std::string& bytes, std::string*
 bool WriteIfChanged(const std::string& path, const std::string& bytes, std::string* error = nullptr,
                     bool* written = nullptr);
 
+// The temporary file an atomic write of `path` goes through, in the same folder:
+// ".NAME.wronghouse-tmp-PID-RANDOM" (PID the writer's process id, RANDOM 16 hex digits).
+std::string TemporaryFor(const std::string& path);
+
+// Removes the temporaries that interrupted atomic writes (a crash, a kill) left in `folder`,
+// and nothing else: only names of exactly our form, only plain files of this user, and only
+// when their writer is gone (no process with that id, or one that started after the file was
+// last written, so the id was reused). Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& folder);
+
 // Deletes the file if it exists. Returns false only when it exists and could not be removed.
 bool Remove(const std::string& path, std::string* error = nullptr);
 

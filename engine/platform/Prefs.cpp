@@ -106,7 +106,7 @@ bool PrefStore::Save() {
     // A store that was never opened (tests, tools) lives in memory only.
     if (!dirty_ || path_.empty()) return true;
     nlohmann::json json = nlohmann::json::object();
-    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { json[key] = v; }, value);
+    for (const auto& entry : values_) std::visit([&](const auto& v) { json[entry.first] = v; }, entry.second);
     // Invalid UTF-8 in a string would make dump() throw; it is written as U+FFFD instead.
     const std::string bytes = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::string error;

@@ -5,12 +5,14 @@
 #include "engine/input/Cursor.h"
 #include "engine/render/SdlInputSource.h"
 #include "engine/platform/Log.h"
+#include "engine/render/GlDrawable.h"
 #include "engine/render/Screen.h"
 #include "engine/render/UiDraw.h"
 #include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -26,6 +28,29 @@ struct Window::Impl {
     bool hasFocus = true;  // until told otherwise: a window manager may never say
     bool minimised = false;
     bool fullscreen = false;
+    bool glx = false;  // the context is GLX, whose drawable can be asked for its true size
+    // The window in SDL's coordinates and its drawable in pixels, as they really are.
+    int windowW = 1, windowH = 1, drawableW = 0, drawableH = 0;  // 0: not looked up yet
+    // SDL's sizes and the drawable's disagreed at the last look: a size change is under way
+    // (or was asked for and nobody will make it), so look again every frame until they agree.
+    bool unsure = false;
+
+    // Everything that draws or maps the pointer follows this, on every size change.
+    void RefreshSize() {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        ww = std::max(ww, 1), wh = std::max(wh, 1), dw = std::max(dw, 1), dh = std::max(dh, 1);
+        int gw = 0, gh = 0;
+        unsure = glx && CurrentGlDrawableSize(gw, gh) && (gw != dw || gh != dh);
+        if (unsure) {
+            // The window's points per pixel stay what SDL says.
+            ww = std::max(1, gw * ww / dw), wh = std::max(1, gh * wh / dh);
+            dw = gw, dh = gh;
+        }
+        if (drawableW != 0 && (dw != drawableW || dh != drawableH)) Log::Info("Window: drawing at {}x{}", dw, dh);
+        windowW = ww, windowH = wh, drawableW = dw, drawableH = dh;
+    }
 
     ~Impl() {
         if (imguiStarted) {
@@ -43,6 +68,19 @@ struct Window::Impl {
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() = default;
 
+namespace {
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+}  // namespace
+
+bool Window::FindDisplay(std::string* why) {
+    if (EnvSet("SDL_VIDEODRIVER") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
+    if (why) *why = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+}
+
 bool Window::Open(const WindowOptions& options, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = why + (SDL_GetError()[0] ? std::string(": ") + SDL_GetError() : std::string());
@@ -52,6 +90,17 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     if (impl_->window) return true;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
     impl_->sdlStarted = true;
+    // Without a reachable display SDL falls back to drivers that draw into nothing, and the
+    // game would run unseen for ever.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !EnvSet("SDL_VIDEODRIVER")) {
+        SDL_ClearError();
+        const char* display = std::getenv("DISPLAY");
+        return fail(std::string("no display found (") +
+                    (display && *display ? "DISPLAY is '" + std::string(display) + "' but cannot be reached"
+                                         : std::string("the Wayland display cannot be reached")) +
+                    ")");
+    }
     // Controllers are a bonus: without them the game still runs on keyboard, mouse and touch.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning("Window: no game controller support: {}", SDL_GetError());
@@ -87,6 +136,8 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
         return fail("cannot start the UI backends");
     }
     impl_->imguiStarted = true;
+    impl_->glx = driver == "x11";
+    impl_->RefreshSize();
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     GraphicsDevice::Set(renderer ? renderer : "Unknown", 0);
@@ -99,9 +150,7 @@ bool Window::IsOpen() const { return impl_->window != nullptr; }
 
 void Window::PumpEvents(SdlInputSource* input) {
     if (!impl_->window) return;
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(impl_->window, &ww, &wh);
-    if (input) input->SetWindowSize(ww, wh, DrawableWidth(), DrawableHeight());
+    if (impl_->unsure) impl_->RefreshSize();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (impl_->imguiStarted) ImGui_ImplSDL2_ProcessEvent(&e);
@@ -117,6 +166,8 @@ void Window::PumpEvents(SdlInputSource* input) {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED: impl_->minimised = false; break;
             case SDL_WINDOWEVENT_CLOSE: impl_->closeRequested = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: impl_->RefreshSize(); break;
             default: break;
             }
             if (!Active()) {
@@ -145,6 +196,8 @@ void Window::PumpEvents(SdlInputSource* input) {
     }
     // Someone switched mouse look off while the mouse was held.
     if (Cursor::Locked() && !Cursor::LookWanted()) SetMouseCaptured(false);
+    // The queued events are mapped to pixels when the input source reads them.
+    if (input) input->SetWindowSize(impl_->windowW, impl_->windowH, DrawableWidth(), DrawableHeight());
 
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(impl_->window);
@@ -155,10 +208,8 @@ void Window::PumpEvents(SdlInputSource* input) {
 bool Window::OverGameUi(int x, int y) const {
     const UiSystem* ui = UiSystem::Active();
     if (!ui || !impl_->window) return false;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(impl_->window, &w, &h);
-    const float sx = static_cast<float>(DrawableWidth()) / static_cast<float>(std::max(w, 1));
-    const float sy = static_cast<float>(DrawableHeight()) / static_cast<float>(std::max(h, 1));
+    const float sx = static_cast<float>(DrawableWidth()) / static_cast<float>(impl_->windowW);
+    const float sy = static_cast<float>(DrawableHeight()) / static_cast<float>(impl_->windowH);
     // The UI's pixels: origin bottom left. The UI system lays out at the size last drawn.
     const Vec2 drawable(static_cast<float>(DrawableWidth()), static_cast<float>(DrawableHeight()));
     const Vec2 p(static_cast<float>(x) * sx, drawable.y - static_cast<float>(y) * sy);
@@ -178,6 +229,7 @@ void Window::SetFullscreen(bool fullscreen) {
         impl_->fullscreen = fullscreen;
     else
         Log::Warning("Window: cannot switch full screen: {}", SDL_GetError());
+    impl_->RefreshSize();
 }
 
 void Window::SetMouseCaptured(bool captured) {
@@ -185,17 +237,10 @@ void Window::SetMouseCaptured(bool captured) {
     if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) == 0 || !captured) Cursor::SetLocked(captured);
 }
 
-int Window::DrawableWidth() const {
-    int w = 0, h = 0;
-    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-    return std::max(w, 1);
-}
-
-int Window::DrawableHeight() const {
-    int w = 0, h = 0;
-    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-    return std::max(h, 1);
-}
+int Window::DrawableWidth() const { return std::max(impl_->drawableW, 1); }
+int Window::DrawableHeight() const { return std::max(impl_->drawableH, 1); }
+int Window::WindowWidth() const { return impl_->windowW; }
+int Window::WindowHeight() const { return impl_->windowH; }
 
 void Window::Swap() {
     if (impl_->window) SDL_GL_SwapWindow(impl_->window);
@@ -204,6 +249,11 @@ void Window::Swap() {
 void Window::BeginUiFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The backend takes SDL's sizes; the UI draws on the drawable as it really is.
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(impl_->windowW), static_cast<float>(impl_->windowH));
+    io.DisplayFramebufferScale = ImVec2(static_cast<float>(DrawableWidth()) / static_cast<float>(impl_->windowW),
+                                        static_cast<float>(DrawableHeight()) / static_cast<float>(impl_->windowH));
     ImGui::NewFrame();
 }
 

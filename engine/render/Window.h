@@ -26,7 +26,13 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // False, with `why` saying so, when there is plainly no display to open a window on:
+    // neither DISPLAY nor WAYLAND_DISPLAY is set (and SDL_VIDEODRIVER names no driver).
+    // Cheap, and starts nothing, so the game can tell before it builds its world.
+    static bool FindDisplay(std::string* why = nullptr);
     // False, with `error` saying why, when there is no display or no GL 3.3 core context.
+    // A display that cannot be reached counts as none: SDL's stand-ins for a missing display
+    // (the offscreen and dummy drivers) are taken only when SDL_VIDEODRIVER asks for them.
     bool Open(const WindowOptions& options, std::string* error = nullptr);
     bool IsOpen() const;
 
@@ -45,8 +51,13 @@ public:
     void SetFullscreen(bool fullscreen);
     void SetMouseCaptured(bool captured);
 
+    // The drawable in pixels and the window in SDL's coordinates (which differ on HiDPI
+    // screens), as they really are: looked up again on every size change, and every frame
+    // while SDL's idea and the drawable disagree.
     int DrawableWidth() const;
     int DrawableHeight() const;
+    int WindowWidth() const;
+    int WindowHeight() const;
     void Swap();
 
     // ImGui frame around the UI drawing (called by the renderer).

@@ -8,6 +8,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/SdlInputSource.h"
 #include "engine/platform/Application.h"
+#include "engine/render/GlDrawable.h"
 #include "engine/scene/Reflect.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
@@ -19,6 +20,7 @@
 #include "DisplaySupport.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -84,10 +86,8 @@ protected:
     }
     // UI pixels (origin bottom left) to SDL window coordinates (origin top left).
     SDL_Point WindowPoint(Vec2 p) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GL_GetCurrentWindow(), &w, &h);
-        const float sx = static_cast<float>(w) / static_cast<float>(window.DrawableWidth());
-        const float sy = static_cast<float>(h) / static_cast<float>(window.DrawableHeight());
+        const float sx = static_cast<float>(window.WindowWidth()) / static_cast<float>(window.DrawableWidth());
+        const float sy = static_cast<float>(window.WindowHeight()) / static_cast<float>(window.DrawableHeight());
         return {static_cast<int>(p.x * sx), static_cast<int>((static_cast<float>(window.DrawableHeight()) - p.y) * sy)};
     }
     void PushMouseButton(Vec2 at, bool down, Uint32 which = 0) {
@@ -122,6 +122,56 @@ protected:
         e.key.keysym.sym = SDL_GetKeyFromScancode(key);
         SDL_PushEvent(&e);
     }
+    // A picture with the Menu button and one without: the button's colour fills the
+    // rectangle the layout gives it, at the size the window really has, and nothing else.
+    void ExpectMenuButtonDrawnInItsRectangle() {
+        for (int i = 0; i < 3; ++i) Frame();
+        const Picture with = Shot();
+        GameObject* menu = world.Find("MenuButton");
+        const UiRect rect = RectOf("MenuButton");
+        menu->SetActive(false);
+        const Picture without = Shot();
+        menu->SetActive(true);
+        ASSERT_FALSE(with.rgb.empty());
+        ASSERT_FALSE(without.rgb.empty());
+        int trueWidth = 0, trueHeight = 0;
+        ASSERT_TRUE(CurrentGlDrawableSize(trueWidth, trueHeight));
+        EXPECT_EQ(with.width, trueWidth) << "the picture is the drawable, no larger";
+        EXPECT_EQ(with.height, trueHeight);
+        EXPECT_EQ(ui->ScreenSize(), Vec2(static_cast<float>(trueWidth), static_cast<float>(trueHeight)))
+            << "the UI is laid out on the drawable";
+        ASSERT_GT(rect.Size().x, 20);
+        ASSERT_LT(rect.max.y, static_cast<float>(with.height)) << "on screen";
+
+        // The button's left part (the label is centred): its colour laid over the room at its
+        // alpha. Picture rows run from the top.
+        const Color c = menu->GetComponent<Image>()->color;
+        const float rgb[3] = {c.r, c.g, c.b};
+        double error = 0;
+        int count = 0;
+        const int x0 = static_cast<int>(std::ceil(rect.min.x)) + 2, x1 = static_cast<int>(rect.min.x + rect.Size().x * 0.15f);
+        const int y0 = static_cast<int>(std::ceil(rect.min.y)) + 2, y1 = static_cast<int>(rect.max.y) - 2;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x, ++count) {
+                const unsigned char* a = with.At(x, with.height - 1 - y);
+                const unsigned char* b = without.At(x, with.height - 1 - y);
+                for (int k = 0; k < 3; ++k) error += std::abs(a[k] - (c.a * rgb[k] * 255 + (1 - c.a) * b[k]));
+            }
+        ASSERT_GT(count, 20);
+        EXPECT_LT(error / (count * 3), 3.0) << "the button's colour fills its rectangle";
+
+        // Just outside the rectangle the two pictures agree: the button is drawn nowhere else.
+        double outside = 0;
+        int outsideCount = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x : {static_cast<int>(rect.max.x) + 3, static_cast<int>(rect.max.x) + 6}) {
+                const unsigned char* a = with.At(x, with.height - 1 - y);
+                const unsigned char* b = without.At(x, with.height - 1 - y);
+                for (int k = 0; k < 3; ++k) outside += std::abs(a[k] - b[k]);
+                ++outsideCount;
+            }
+        EXPECT_LT(outside / (outsideCount * 3), 2.0);
+    }
     ClickCounter* CountMenuClicks() {
         GameObject* menu = world.Find("MenuButton");
         auto* counter = menu->AddComponent<ClickCounter>();
@@ -136,45 +186,53 @@ protected:
     GameObject* player = nullptr;
 };
 
-TEST_F(SandboxPlay, ScreenshotShowsTheMenuButtonInItsLaidOutRectangle) {
-    for (int i = 0; i < 3; ++i) Frame();
-    const Picture with = Shot();
-    GameObject* menu = world.Find("MenuButton");
-    const UiRect rect = RectOf("MenuButton");
-    menu->SetActive(false);
-    const Picture without = Shot();
-    ASSERT_FALSE(with.rgb.empty());
-    ASSERT_FALSE(without.rgb.empty());
-    ASSERT_GT(rect.Size().x, 20);
+TEST_F(SandboxPlay, ScreenshotShowsTheMenuButtonInItsLaidOutRectangle) { ExpectMenuButtonDrawnInItsRectangle(); }
 
-    // The button's left part (the label is centred): its colour laid over the room at its
-    // alpha. Picture rows run from the top.
-    const Color c = menu->GetComponent<Image>()->color;
-    const float rgb[3] = {c.r, c.g, c.b};
-    double error = 0;
-    int count = 0;
-    const int x0 = static_cast<int>(std::ceil(rect.min.x)) + 2, x1 = static_cast<int>(rect.min.x + rect.Size().x * 0.15f);
-    const int y0 = static_cast<int>(std::ceil(rect.min.y)) + 2, y1 = static_cast<int>(rect.max.y) - 2;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x, ++count) {
-            const unsigned char* a = with.At(x, with.height - 1 - y);
-            const unsigned char* b = without.At(x, with.height - 1 - y);
-            for (int k = 0; k < 3; ++k) error += std::abs(a[k] - (c.a * rgb[k] * 255 + (1 - c.a) * b[k]));
-        }
-    ASSERT_GT(count, 20);
-    EXPECT_LT(error / (count * 3), 3.0) << "the button's colour fills its rectangle";
-
-    // Just outside the rectangle the two pictures agree: the button is drawn nowhere else.
-    double outside = 0;
-    int outsideCount = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x : {static_cast<int>(rect.max.x) + 3, static_cast<int>(rect.max.x) + 6}) {
-            const unsigned char* a = with.At(x, with.height - 1 - y);
-            const unsigned char* b = without.At(x, with.height - 1 - y);
-            for (int k = 0; k < 3; ++k) outside += std::abs(a[k] - b[k]);
-            ++outsideCount;
-        }
-    EXPECT_LT(outside / (outsideCount * 3), 2.0);
+// Alt+Enter and resizes, both ways: the picture, the UI and the pointer follow the drawable
+// as it really is. Under Xvfb no window manager carries full screen out, so SDL's idea of the
+// size (the whole screen) is wrong and the window stays as it was; with a window manager the
+// window changes and the same checks hold at the new size.
+TEST_F(SandboxPlay, DrawingUiAndPointerFollowTheDrawableThroughAltEnterAndResizes) {
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    const auto altEnter = [&] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        e.key.keysym.sym = SDLK_RETURN;
+        e.key.keysym.mod = KMOD_LALT;
+        SDL_PushEvent(&e);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool fullscreen;
+    };
+    const std::vector<Step> steps = {
+        {"into full screen", altEnter, true},
+        {"out of full screen", altEnter, false},
+        {"larger", [&] { SDL_SetWindowSize(sdlWindow, 800, 450); }, false},
+        {"smaller", [&] { SDL_SetWindowSize(sdlWindow, 480, 270); }, false},
+        {"full screen from the smaller size", altEnter, true},
+        {"and back", altEnter, false},
+    };
+    ClickCounter* counter = CountMenuClicks();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_EQ(window.Fullscreen(), step.fullscreen);
+        ExpectMenuButtonDrawnInItsRectangle();
+        // A click where the button is drawn presses it.
+        const int before = counter->clicks;
+        const Vec2 at = RectOf("MenuButton").Center();
+        PushMouseButton(at, true);
+        Frame();
+        PushMouseButton(at, false);
+        Frame();
+        EXPECT_EQ(counter->clicks, before + 1);
+    }
 }
 
 TEST_F(SandboxPlay, MouseClickOnTheMenuButtonFiresItOnceAndKeepsTheMouseFree) {

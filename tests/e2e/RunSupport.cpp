@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 namespace e2e {
 
@@ -24,10 +28,48 @@ int RunInProcess(std::vector<std::string> args) {
     return app::Run(static_cast<int>(argv.size()), argv.data());
 }
 
+Outcome RunGame(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const std::string& change : environment) {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+        if (change.find('=') != std::string::npos) env.push_back(change);
+    }
+    std::vector<std::string> argv = {WH_GAME_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argp, envp;
+    for (auto& a : argv) argp.push_back(a.data());
+    for (auto& e : env) envp.push_back(e.data());
+    argp.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    char outPath[] = "/tmp/wh-run-XXXXXX";
+    const int out = mkstemp(outPath);
+    EXPECT_GE(out, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, out, 2);
+    Outcome outcome;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(out);
+    outcome.output = engine::Files::ReadAll(outPath).value_or("");
+    std::remove(outPath);
+    return outcome;
+}
+
 int RunExecutable(const std::string& args) {
-    const std::string cmd = std::string(WH_GAME_BINARY) + " " + args + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string word; in >> word;) words.push_back(word);
+    return RunGame(words).code;
 }
 
 Json ReadJson(const std::string& path) {

@@ -11,7 +11,14 @@ namespace e2e {
 // app::Run with these arguments, as a fresh process would start: an empty session and a
 // default save record.
 int RunInProcess(std::vector<std::string> args);
-// The built wronghouse executable with these arguments (output dropped); its exit code.
+// The built wronghouse executable started with this argument vector; `environment` changes
+// the test's own environment: "NAME=value" sets a variable, a bare "NAME" removes it.
+struct Outcome {
+    int code = -1;       // the exit code, -1 when it did not exit normally
+    std::string output;  // what it wrote to stdout and stderr
+};
+Outcome RunGame(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+// The same with the arguments given as one space-separated string; its exit code.
 int RunExecutable(const std::string& args);
 
 engine::Json ReadJson(const std::string& path);

@@ -145,4 +145,98 @@ TEST(Runner, ExitCodes) {
     }
 }
 
+// Every number of the command line is checked for form, finiteness and range before the run
+// starts, and refused in one plain line: no run that never ends, no NaN game time.
+TEST(Runner, BadNumbersAreRefusedInOnePlainLine) {
+    testing_support::TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "abc"}, "--frames: expected a whole number of frames from 1 to 1000000000, got 'abc'"},
+        {{"--frames", "1e30"}, "got '1e30'"},
+        {{"--frames", "2.5"}, "got '2.5'"},
+        {{"--frames", "0"}, "got '0'"},
+        {{"--frames", "1000000001"}, "got '1000000001'"},
+        {{"--seconds", "nan"}, "--seconds: expected a number of seconds greater than 0 and at most 10000000, got 'nan'"},
+        {{"--seconds", "1e300"}, "got '1e300'"},
+        {{"--seconds", "inf"}, "got 'inf'"},
+        {{"--seconds", "0"}, "got '0'"},
+        {{"--dt", "nan"}, "--dt: expected a frame time in seconds from 0.0001 to 1, got 'nan'"},
+        {{"--dt", "-inf"}, "got '-inf'"},
+        {{"--dt", "2"}, "got '2'"},
+        {{"--seed", "-1"}, "--seed: expected a seed, a whole number from 0 to 18446744073709551615, got '-1'"},
+        {{"--seed", "18446744073709551616"}, "got '18446744073709551616'"},
+        {{"--screenshot-scale", "x"}, "--screenshot-scale: expected a whole number from 1 to 8, got 'x'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        std::vector<std::string> args = {"--headless", "--data-dir", dir.Path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = RunGame(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(Occurrences(run.output, c.message), 1u) << run.output;
+        EXPECT_LT(run.output.size(), 200u) << run.output;
+    }
+}
+
+TEST(Runner, EdgesOfTheNumberRangesStillRun) {
+    testing_support::TempDir dir;
+    const std::string scene = testing_support::Fixture("assets/scenes/Second.json");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames", "1"},
+        {"--seconds", "0.001"},  // shorter than a frame: still one
+        {"--seconds", "2", "--dt", "1"},
+        {"--frames", "2", "--dt", "0.0001"},
+        {"--frames", "1", "--seed", "18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--scene", scene, "--data-dir", dir.Path(),
+                                         "--dump-scene", dir.File("dump.json")};
+        args.insert(args.end(), c.begin(), c.end());
+        SCOPED_TRACE(c[0] + " " + c[1]);
+        const Outcome run = RunGame(args);
+        ASSERT_EQ(run.code, 0) << run.output;
+        EXPECT_GE(ReadJson(dir.File("dump.json"))["time"]["frameCount"], 1);
+    }
+}
+
+TEST(Runner, UnknownSceneIsReportedOnceWithTheScenesThatCanBeLoaded) {
+    testing_support::TempDir dir;
+    // The fixture build list names a scene whose file is missing: it is not offered.
+    const Outcome run = RunGame({"--headless", "--frames", "1", "--scene", "NoSuchScene", "--data-dir", dir.Path(),
+                                 "--assets", testing_support::Fixture("assets")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(Occurrences(run.output, "NoSuchScene"), 1u) << run.output;
+    EXPECT_NE(run.output.find("build list (First, Second)"), std::string::npos) << run.output;
+}
+
+// Started for a window where there is none, the game says so, says what to do instead, and
+// stops, rather than running unseen for ever.
+TEST(Runner, WithoutADisplayAWindowedRunSaysHowToRunAndStops) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"no display at all", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"a display nobody answers on", {"DISPLAY=:9999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=/nonexistent"},
+         "DISPLAY is ':9999' but cannot be reached"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // With --frames, a regression ends too, unseen, with exit 0.
+        const Outcome run = RunGame({"--scene", testing_support::Fixture("assets/scenes/Second.json"), "--frames", "3",
+                                     "--data-dir", dir.Path()},
+                                    c.environment);
+        EXPECT_EQ(run.code, 1) << run.output;
+        EXPECT_EQ(Occurrences(run.output, "no display found"), 1u) << run.output;
+        EXPECT_NE(run.output.find(c.why), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("run with --headless, or under xvfb-run -a"), std::string::npos) << run.output;
+    }
+}
+
 }  // namespace

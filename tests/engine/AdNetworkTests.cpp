@@ -469,6 +469,18 @@ TEST_F(AdNetworkTest, EachRequestIsLoggedWithItsExtrasAndTheConsentThenInForce) 
     EXPECT_EQ(Net().RequestCount("rv-1"), 1);
 }
 
+// A long session asks for thousands of ads: the record keeps the latest, the counts all.
+TEST_F(AdNetworkTest, RequestRecordKeepsTheLatestAndCountsEveryOne) {
+    auto a = InterstitialAd::Create("inter-1");
+    const int total = static_cast<int>(AdNetwork::kRequestsKept) + 50;
+    for (int i = 0; i < total; ++i) a->Load(AdRequest::Builder().AddExtra("n", std::to_string(i)).Build());
+    ASSERT_EQ(Net().Requests().size(), AdNetwork::kRequestsKept);
+    EXPECT_EQ(Net().Requests().front().extras.at("n"), "50");
+    EXPECT_EQ(Net().Requests().back().extras.at("n"), std::to_string(total - 1));
+    EXPECT_EQ(Net().RequestCount("inter-1"), total);
+    EXPECT_EQ(Net().RequestCount("rv-1"), 0);
+}
+
 TEST_F(AdNetworkTest, SettingsAreReadMemberByMemberAndBadOnesKeepTheirDefaults) {
     const auto s = ReadAdSettings(nlohmann::json::parse(R"({
         "initLatency": 2,

@@ -55,6 +55,16 @@ protected:
 
 using Kind = AudioEventKind;
 
+// Every headless run records: hours of footsteps keep only the latest commands.
+TEST_F(AudioTest, RecordingKeepsTheLatestCommandsOnly) {
+    AudioSource* steps = Source("Steps", MakeClip("step", 0.2f));
+    const std::size_t total = RecordingAudioOutput::kEventsKept + 20;
+    for (std::size_t i = 0; i < total; ++i) steps->PlayOneShot(steps->clip, static_cast<float>(i) / total);
+    ASSERT_EQ(recording->Events().size(), RecordingAudioOutput::kEventsKept);
+    EXPECT_FLOAT_EQ(recording->Events().front().volumeScale, 20.f / total);
+    EXPECT_FLOAT_EQ(recording->Events().back().volumeScale, static_cast<float>(total - 1) / total);
+}
+
 TEST_F(AudioTest, CommandsAreRecordedOnlyWhenTheyChangeSomething) {
     AudioSource* radio = Source("Radio", MakeClip("static", 2));
     radio->volume = 0.8f;

@@ -241,5 +241,115 @@ TEST(LibnotifyBackendTest, WithoutANotificationServiceItAnswersNotShown) {
     if (savedDisplay) setenv("DISPLAY", savedDisplay->c_str(), 1);
 }
 
+// Answers like the user's session manager would, and keeps every command it was given.
+class FakeSession : public CommandRunner {
+public:
+    explicit FakeSession(std::string state, int scheduleExit = 0) : state_(std::move(state)), scheduleExit_(scheduleExit) {}
+    CommandResult Run(const std::vector<std::string>& argv, int timeoutMs) override {
+        commands.push_back(argv);
+        EXPECT_GT(timeoutMs, 0);
+        EXPECT_LE(timeoutMs, 3000) << "never blocks the frame for long";
+        if (argv.size() > 2 && argv[2] == "is-system-running") return {state_.empty() ? -1 : 0, state_ + "\n"};
+        if (argv[0] == "systemd-run") return {scheduleExit_, ""};
+        return {0, ""};
+    }
+    std::vector<std::vector<std::string>> commands;
+
+private:
+    std::string state_;
+    int scheduleExit_;
+};
+
+class SessionRemindersTest : public NotificationScheduleTest {
+protected:
+    void TearDown() override {
+        LocalNotifications::SetSession(nullptr);
+        LocalNotifications::Schedule().Open("");
+        LocalNotifications::SetBackend(nullptr);
+        NotificationScheduleTest::TearDown();
+    }
+    // A windowed start on this data folder, with this session manager.
+    void OpenWith(std::shared_ptr<FakeSession> session) {
+        LocalNotifications::Open(dir.Path(), false, std::move(session));
+    }
+};
+
+TEST_F(SessionRemindersTest, EachReminderBecomesATimerOfOursThatShowsItThroughTheNotificationService) {
+    auto session = std::make_shared<FakeSession>("running");
+    OpenWith(session);
+    ASSERT_NE(LocalNotifications::Session(), nullptr);
+    Notification hagwen = Note("Hagwen's Call");
+    hagwen.text = "Escape from the hagwen's house. Click \"Here\" to Play $HOME";
+    hagwen.largeIcon = "no_such_icon";
+    const int id = LocalNotifications::Send(hagwen, 86400);
+    EXPECT_TRUE(LocalNotifications::Schedule().Pending().empty()) << "the session manager shows it, the game does not";
+    EXPECT_TRUE(Reopened().Pending().empty());
+
+    // Start + 1 day, UTC.
+    const std::vector<std::string> schedule = {
+        "systemd-run", "--user", "--quiet", "--collect", "--unit=wronghouse-reminder-" + std::to_string(id),
+        "--on-calendar=2026-12-24 06:00:00 UTC", "--timer-property=AccuracySec=1s", "--",
+        "gdbus", "call", "--session", "--dest=org.freedesktop.Notifications",
+        "--object-path=/org/freedesktop/Notifications", "--method=org.freedesktop.Notifications.Notify",
+        "\"Wrong House\"", "uint32 0", "\"\"", "\"Hagwen's Call\"",
+        "\"Escape from the hagwen's house. Click \\\"Here\\\" to Play $$HOME\"", "@as []", "@a{sv} {}", "int32 -1"};
+    ASSERT_EQ(session->commands.size(), 2u);
+    EXPECT_EQ(session->commands[0], (std::vector<std::string>{"systemctl", "--user", "is-system-running"}));
+    EXPECT_EQ(session->commands[1], schedule);
+
+    LocalNotifications::CancelAll();
+    ASSERT_EQ(session->commands.size(), 3u);
+    EXPECT_EQ(session->commands[2], (std::vector<std::string>{"systemctl", "--user", "stop", "wronghouse-reminder-*.timer"}));
+}
+
+// Where no session manager answers (CI, containers, a bare console), or one refuses a timer,
+// the reminder stays with the game, which shows it while it runs or at the next start.
+TEST_F(SessionRemindersTest, WithoutAnAnsweringSessionManagerTheGameKeepsItsReminders) {
+    struct Case {
+        const char* name;
+        std::string state;
+        int scheduleExit;
+        bool session;
+    };
+    const std::vector<Case> cases = {
+        {"no manager", "offline", 0, false},
+        {"no answer in time", "", 0, false},
+        {"a manager that is stopping", "stopping", 0, false},
+        {"a degraded manager runs timers", "degraded", 0, true},
+        {"a timer refused", "running", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = std::make_shared<FakeSession>(c.state, c.scheduleExit);
+        OpenWith(session);
+        LocalNotifications::CancelAll();
+        EXPECT_EQ(LocalNotifications::Session() != nullptr, c.session);
+        LocalNotifications::Send(Note("Thanks for Downloading"), 21600);
+        const bool handedOver = c.session && c.scheduleExit == 0;
+        EXPECT_EQ(Reopened().Pending().size(), handedOver ? 0u : 1u);
+        if (!c.session) {
+            EXPECT_EQ(session->commands.size(), 1u) << "only the question";
+        }
+    }
+    // And the game shows it when it falls due.
+    LocalNotifications::SetBackend(std::make_unique<RecordingNotificationBackend>());
+    clock.Advance(21600);
+    EXPECT_EQ(LocalNotifications::DeliverDue(), 1);
+}
+
+// The real process runner: an argument vector reaches the program unchanged (no shell), its
+// output comes back, and one that overstays is killed.
+TEST(ProcessRunnerTest, RunsAnArgumentVectorWithoutAShellAndKillsWhatOverstays) {
+    ProcessRunner runner;
+    const CommandResult echo = runner.Run({"printf", "%s|", "a b", "$HOME", "; rm -rf /"}, 2000);
+    EXPECT_EQ(echo.exitCode, 0);
+    EXPECT_EQ(echo.output, "a b|$HOME|; rm -rf /|");
+    EXPECT_EQ(runner.Run({"false"}, 2000).exitCode, 1);
+    EXPECT_EQ(runner.Run({"no-such-program-of-ours"}, 2000).exitCode, -1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(runner.Run({"sleep", "5"}, 100).exitCode, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
 }  // namespace
 }  // namespace engine

@@ -11,7 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/Files.h"
+#include "support/TempDir.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <numbers>
@@ -316,6 +323,7 @@ TEST(AudioDeviceTest, HeadlessRecordsAndAWindowGetsAWorkingOutputEitherWay) {
     if (dynamic_cast<OpenALOutput*>(windowed.get()) == nullptr) {
         EXPECT_NE(dynamic_cast<NullAudioOutput*>(windowed.get()), nullptr);
         EXPECT_EQ(log.Lines().size(), 1u) << "the missing device is told once";
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "the game runs silent"));
         log.Clear();
         auto again = MakeAudioOutput(false);
         EXPECT_TRUE(log.Lines().empty()) << "and only once";
@@ -329,6 +337,28 @@ TEST(AudioDeviceTest, HeadlessRecordsAndAWindowGetsAWorkingOutputEitherWay) {
     world.Tick(0.1f);
     world.Tick(0.5f);
     EXPECT_FALSE(s->IsPlaying());
+    Log::SetConsole(true);
+}
+
+// Probing the sound card writes nothing to the terminal, whether a device opens or not (the
+// build also runs this with ALSA as OpenAL's only backend: see tests/CMakeLists.txt).
+TEST(AudioDeviceTest, ProbingTheDeviceWritesNothingToTheTerminal) {
+    Log::SetConsole(false);
+    testing_support::TempDir dir;
+    const std::string terminal = dir.File("stderr.txt");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    LogCapture log;
+    auto output = MakeAudioOutput(false);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    EXPECT_EQ(Files::ReadAll(terminal).value_or("?"), "");
+    EXPECT_LE(log.Lines().size(), 1u) << "a missing device is told once, in the game's own words";
     Log::SetConsole(true);
 }
 

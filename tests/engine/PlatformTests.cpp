@@ -5,8 +5,10 @@
 #include "engine/platform/Random.h"
 #include "support/TempDir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +67,86 @@ TEST_F(FilesTest, WriteAtomicReplacesContentAndLeavesNoTempFiles) {
         EXPECT_TRUE(Files::ReadAll(path) == bytes) << "read back differs from the " << bytes.size() << " bytes written";
     }
     EXPECT_EQ(Snapshot(dir_.Path()), (std::map<std::string, std::string>{{"save.dat", std::string("last\0byte", 9)}}));
+}
+
+// A process that has come and gone: its id names no process any more.
+pid_t FinishedProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// Interrupted writes leave their temporaries in the data folder; opening it removes those of
+// ours whose writer is gone, and nothing that only looks like them.
+TEST_F(FilesTest, OpeningTheDataFolderRemovesOnlyOurStaleTemporaries) {
+    const std::string dead = std::to_string(FinishedProcess());
+    const std::string alive = std::to_string(::getpid());
+    const std::string hex = "0123456789abcdef";
+    const std::string stale[] = {
+        ".SavedGame.json.wronghouse-tmp-" + dead + "-" + hex,
+        ".prefs.json.wronghouse-tmp-" + dead + "-fedcba9876543210",
+        // This process's id, but written long before it started: an id reused.
+        ".notifications.json.wronghouse-tmp-" + alive + "-" + hex,
+    };
+    const std::string kept[] = {
+        ".SavedGame.json.wronghouse-tmp-" + alive + "-fedcba9876543210",  // a live writer's
+        ".SavedGame.json.tmp-" + dead + "-" + hex,                        // someone else's forms
+        ".SavedGame.json.tmp." + dead + ".3",
+        ".SavedGame.json.wronghouse-tmp-" + dead + "-0123456789ABCDEF",
+        ".SavedGame.json.wronghouse-tmp-" + dead + "-0123456789abcde",
+        ".SavedGame.json.wronghouse-tmp-" + dead + "-0123456789abcdef0",
+        ".SavedGame.json.wronghouse-tmp-0" + dead + "-" + hex,
+        ".SavedGame.json.wronghouse-tmp--" + hex,
+        "SavedGame.json.wronghouse-tmp-" + dead + "-" + hex,
+        "..wronghouse-tmp-" + dead + "-" + hex,
+        "SavedGame.json",  // unrelated
+        "prefs.json",
+        "wronghouse.log",
+        "notes.txt",
+    };
+    for (const std::string& name : stale) WriteByHand(dir_.File(name), "half a save");
+    for (const std::string& name : kept) WriteByHand(dir_.File(name), name);
+    const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+    ::utimensat(AT_FDCWD, dir_.File(stale[2]).c_str(), longAgo, 0);
+    // Our exact form, but not a plain file.
+    const std::string folder = ".x.wronghouse-tmp-" + dead + "-" + hex;
+    fs::create_directory(dir_.File(folder));
+    const std::string link = ".y.wronghouse-tmp-" + dead + "-" + hex;
+    fs::create_symlink(dir_.File("notes.txt"), dir_.File(link));
+
+    std::map<std::string, std::string> expected = Snapshot(dir_.Path());
+    for (const std::string& name : stale) expected.erase(name);
+    Log::SetConsole(false);
+    LogCapture log;
+    ASSERT_TRUE(Application::SetPersistentDataPath(dir_.Path()));
+    Log::SetConsole(true);
+    EXPECT_EQ(Snapshot(dir_.Path()), expected);
+    EXPECT_TRUE(fs::is_symlink(dir_.File(link)));
+    EXPECT_EQ(log.Lines().size(), 3u) << "each removal is logged";
+    EXPECT_EQ(Files::RemoveStaleTemporaries(dir_.Path()), 0) << "and done once";
+}
+
+// The name an atomic write uses is one the clean-up knows: a writer killed before its rename
+// leaves a temporary that the next start removes.
+TEST_F(FilesTest, TemporaryOfAWriterThatDiedIsRemovedAndALiveOnesIsNot) {
+    const std::string path = dir_.File("SavedGame.json");
+    const std::string mine = Files::TemporaryFor(path);
+    EXPECT_NE(mine, Files::TemporaryFor(path)) << "every write its own";
+    WriteByHand(mine, "being written");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(Files::TemporaryFor(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ::_exit(fd >= 0 && ::write(fd, "half", 4) == 4 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(Snapshot(dir_.Path()).size(), 2u);
+    Log::SetConsole(false);
+    EXPECT_EQ(Files::RemoveStaleTemporaries(dir_.Path()), 1);
+    Log::SetConsole(true);
+    EXPECT_EQ(Snapshot(dir_.Path()), (std::map<std::string, std::string>{{fs::path(mine).filename(), "being written"}}));
 }
 
 TEST_F(FilesTest, ReadAllOfMissingFileSaysWhy) {

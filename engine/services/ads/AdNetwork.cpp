@@ -38,6 +38,7 @@ void AdNetwork::Reset(AdNetworkSettings settings) {
     loads_.clear();
     pendingInits_.clear();
     requests_.clear();
+    requestCounts_.clear();
     {
         std::lock_guard lock(queueMutex_);
         queue_.clear();
@@ -154,6 +155,8 @@ void AdNetwork::Advance(double realSeconds) {
 void AdNetwork::Load(AdObject& ad, const AdRequest& request) {
     if (ad.destroyed_) return;
     requests_.push_back({ad.format_, ad.adUnitId_, request.Extras(), clock_, beaconConsent_, hearthDataUse_});
+    if (requests_.size() > kRequestsKept) requests_.pop_front();
+    ++requestCounts_[ad.adUnitId_];
     std::erase_if(loads_, [&](const PendingLoad& l) { return l.ad.get() == &ad; });
     // A full-screen ad is replaced by the new one; a banner keeps its picture until then.
     if (ad.format_ != AdFormat::Banner) ad.loaded_ = false;
@@ -296,8 +299,8 @@ void AdNetwork::EndShown() {
 GameObject* AdNetwork::FullScreenOverlay() const { return shown_ ? shown_->root.Get() : nullptr; }
 
 int AdNetwork::RequestCount(const std::string& adUnitId) const {
-    return static_cast<int>(std::count_if(requests_.begin(), requests_.end(),
-                                          [&](const RequestRecord& r) { return r.adUnitId == adUnitId; }));
+    const auto it = requestCounts_.find(adUnitId);
+    return it == requestCounts_.end() ? 0 : it->second;
 }
 
 // ---------------------------------------------------------------- banners

@@ -15,6 +15,7 @@
 #include "engine/services/ads/Mediation.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,7 +83,10 @@ public:
     // The full-screen overlay's root while an ad (or a tapped banner's page) covers the screen.
     GameObject* FullScreenOverlay() const;
     const AdObject* FullScreenAd() const { return shown_ ? shown_->ad.get() : nullptr; }
-    const std::vector<RequestRecord>& Requests() const { return requests_; }
+    // The most recent requests, oldest first (kRequestsKept at most: a long session asks
+    // for thousands), and how many each ad unit made in all.
+    static constexpr std::size_t kRequestsKept = 256;
+    const std::deque<RequestRecord>& Requests() const { return requests_; }
     int RequestCount(const std::string& adUnitId) const;
     std::optional<bool> BeaconGdprConsent() const { return beaconConsent_; }
     std::optional<ads::HearthDataUse> HearthConsent() const { return hearthDataUse_; }
@@ -140,7 +144,8 @@ private:
     std::vector<PendingLoad> loads_;
     std::optional<Shown> shown_;
     std::vector<Strip> strips_;
-    std::vector<RequestRecord> requests_;
+    std::deque<RequestRecord> requests_;
+    std::map<std::string, int> requestCounts_;
     std::optional<bool> beaconConsent_;
     std::optional<ads::HearthDataUse> hearthDataUse_;
     AdCreative creative_;

@@ -110,6 +110,12 @@ int NotificationSchedule::Schedule(const Notification& notification, double dela
     return id;
 }
 
+bool NotificationSchedule::Remove(int id) {
+    if (std::erase_if(pending_, [&](const ScheduledNotification& s) { return s.id == id; }) == 0) return false;
+    Save();
+    return true;
+}
+
 int NotificationSchedule::DeliverDue(NotificationBackend& backend) {
     const std::int64_t now = Clock::UtcNowTicks();
     std::vector<ScheduledNotification> due;

@@ -25,6 +25,9 @@ public:
     // Schedules a notification `delaySeconds` from now (engine::Clock) and returns its
     // number (1, 2, ... for the life of the data folder).
     int Schedule(const Notification& notification, double delaySeconds);
+    // Drops one pending notification (handed to the desktop's own scheduler). False when
+    // there is none of that number.
+    bool Remove(int id);
     // Pending notifications, in the order they fall due.
     const std::vector<ScheduledNotification>& Pending() const { return pending_; }
 
