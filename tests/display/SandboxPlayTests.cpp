@@ -232,6 +232,9 @@ TEST_F(SandboxPlay, DrawingUiAndPointerFollowTheDrawableThroughAltEnterAndResize
         PushMouseButton(at, false);
         Frame();
         EXPECT_EQ(counter->clicks, before + 1);
+        // The menu it opened is modal: put it away for the next step.
+        world.Find("MenuPanel")->SetActive(false);
+        Frame();
     }
 }
 
