@@ -290,6 +290,12 @@ def clear_caches():
 
 # ---------------------------------------------------------------- meshes
 
+def uniq(items):
+    """Distinct items in first-seen order (sets of BMesh elements iterate by address,
+    which would make the output differ from run to run)."""
+    return list(dict.fromkeys(items))
+
+
 class Part:
     """Collects primitives (in game coordinates) into one mesh object."""
 
@@ -315,13 +321,13 @@ class Part:
         M = Matrix.Translation(G(*c)) @ yaw(rot) @ Matrix.Diagonal((s[0], s[2], s[1], 1))
         r = bmesh.ops.create_cube(self.bm, size=1.0, matrix=M)
         verts = r["verts"]
-        faces = list({f for v in verts for f in v.link_faces})
+        faces = uniq(f for v in verts for f in v.link_faces)
         if bevel > 0:
-            edges = list({e for v in verts for e in v.link_edges})
+            edges = uniq(e for v in verts for e in v.link_edges)
             res = bmesh.ops.bevel(self.bm, geom=verts + edges, offset=bevel, segments=1 if bevel < 0.02 else 2,
                                   affect="EDGES", profile=0.5, clamp_overlap=True)
-            faces = list({f for v in res["verts"] for f in v.link_faces} | {f for f in faces if f.is_valid}
-                         | set(res["faces"]))
+            faces = uniq([f for v in res["verts"] for f in v.link_faces] + [f for f in faces if f.is_valid]
+                         + list(res["faces"]))
             faces = [f for f in faces if f.is_valid]
         self._tag(faces, mat, fit)
         return faces
@@ -334,14 +340,38 @@ class Part:
         M = Matrix.Translation(G(*c)) @ yaw(rot) @ R
         res = bmesh.ops.create_cone(self.bm, cap_ends=caps, cap_tris=False, segments=seg,
                                     radius1=r, radius2=r if r2 is None else r2, depth=h, matrix=M)
-        faces = list({f for v in res["verts"] for f in v.link_faces})
+        faces = uniq(f for v in res["verts"] for f in v.link_faces)
+        self._tag(faces, mat)
+        return faces
+
+    def beam(self, p0, p1, r0, mat, r1=None, seg=8, caps=True):
+        """Round bar (or taper) between two game points."""
+        a, b = G(*p0), G(*p1)
+        d = b - a
+        q = Vector((0, 0, 1)).rotation_difference(d.normalized())
+        M = Matrix.Translation((a + b) / 2) @ q.to_matrix().to_4x4()
+        res = bmesh.ops.create_cone(self.bm, cap_ends=caps, cap_tris=False, segments=seg, radius1=r0,
+                                    radius2=r0 if r1 is None else r1, depth=d.length, matrix=M)
+        faces = uniq(f for v in res["verts"] for f in v.link_faces)
+        self._tag(faces, mat)
+        return faces
+
+    def bar(self, p0, p1, w, h, mat, bevel=0.0):
+        """Square-section bar between two game points (w across, h up)."""
+        a, b = G(*p0), G(*p1)
+        d = b - a
+        L = d.length
+        q = Vector((1, 0, 0)).rotation_difference(d.normalized())
+        r = bmesh.ops.create_cube(self.bm, size=1.0, matrix=Matrix.Translation((a + b) / 2) @ q.to_matrix().to_4x4()
+                                  @ Matrix.Diagonal((L, w, h, 1)))
+        faces = uniq(f for v in r["verts"] for f in v.link_faces)
         self._tag(faces, mat)
         return faces
 
     def sphere(self, c, r, mat, seg=12, rings=8, scale=(1, 1, 1)):
         M = Matrix.Translation(G(*c)) @ Matrix.Diagonal((scale[0], scale[2], scale[1], 1))
         res = bmesh.ops.create_uvsphere(self.bm, u_segments=seg, v_segments=rings, radius=r, matrix=M)
-        faces = list({f for v in res["verts"] for f in v.link_faces})
+        faces = uniq(f for v in res["verts"] for f in v.link_faces)
         self._tag(faces, mat)
         return faces
 
@@ -435,8 +465,17 @@ class Part:
         bpy.context.scene.collection.objects.link(ob)
         if parent is not None:
             ob.parent = parent
-            ob.location = o - parent.matrix_world.translation
+            ob.location = o - world_pos(parent)
         return ob
+
+
+def world_pos(ob):
+    """World position of an object built here (no rotations on parents)."""
+    p = Vector(ob.location)
+    while ob.parent is not None:
+        ob = ob.parent
+        p += ob.location
+    return p
 
 
 def smooth(ob, angle=40):
@@ -456,7 +495,7 @@ def empty(name, pos=(0, 0, 0), parent=None, size=0.2):
     ob.location = G(*pos)
     if parent is not None:
         ob.parent = parent
-        ob.location = G(*pos) - parent.matrix_world.translation
+        ob.location = G(*pos) - world_pos(parent)
     return ob
 
 
@@ -483,7 +522,7 @@ def light(name, pos, color=(1.0, 0.8, 0.55), watts=25.0, radius=6.0, parent=None
     ob.location = G(*pos)
     if parent is not None:
         ob.parent = parent
-        ob.location = G(*pos) - parent.matrix_world.translation
+        ob.location = G(*pos) - world_pos(parent)
     return ob
 
 
@@ -504,7 +543,7 @@ def clip(ob, name, keys, path="rotation_euler", interp="LINEAR"):
     tr.name = name
     st = tr.strips.new(name, 0, act)
     st.name = name
-    tr.mute = False
+    tr.mute = True  # exported all the same (the exporter skips muted strips only); keeps the rest pose
     return act
 
 
@@ -529,6 +568,58 @@ def export(name, lights=False, anims=False):
 BOOL_HINTS = ("static", "navStatic", "trigger", "active")
 
 
+def _canonical_vertices(doc, binchunk):
+    """Blender's split normals carry run-to-run noise in the last bits (about 1e-8), and the
+    exporter orders vertices by sorting their attributes, so the same mesh could come out in
+    another vertex order. Round normals and put vertices in one sorted order, in place."""
+    base = 8  # the BIN chunk's own header
+    comp = {5126: np.float32, 5123: np.uint16, 5125: np.uint32}
+    ncomp = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}
+
+    def view(ai):
+        a = doc["accessors"][ai]
+        bv = doc["bufferViews"][a["bufferView"]]
+        off = base + bv.get("byteOffset", 0) + a.get("byteOffset", 0)
+        dt = np.dtype(comp[a["componentType"]])
+        n = a["count"] * ncomp[a["type"]]
+        arr = np.frombuffer(bytes(binchunk[off:off + n * dt.itemsize]), dtype=dt).copy()
+        return arr.reshape(a["count"], ncomp[a["type"]]), off
+
+    perm = {}
+    done_idx = set()
+    for mesh in doc.get("meshes", []):
+        for prim in mesh["primitives"]:
+            at = prim["attributes"]
+            keys = [k for k in ("POSITION", "NORMAL", "TEXCOORD_0") if k in at]
+            if "indices" not in prim or "NORMAL" not in at or prim.get("mode", 4) != 4:
+                continue
+            if at["POSITION"] not in perm:
+                cols = {k: view(at[k]) for k in keys}
+                nrm = np.round(cols["NORMAL"][0], 4) + 0.0
+                cols["NORMAL"] = (nrm.astype(np.float32), cols["NORMAL"][1])
+                table = np.concatenate([cols[k][0].astype(np.float64) for k in keys], axis=1)
+                order = np.lexsort(table.T[::-1])
+                inv = np.empty_like(order)
+                inv[order] = np.arange(len(order))
+                for k in keys:
+                    arr, off = cols[k]
+                    out = np.ascontiguousarray(arr[order]).tobytes()
+                    binchunk[off:off + len(out)] = out
+                perm[at["POSITION"]] = inv
+            inv = perm[at["POSITION"]]
+            if prim["indices"] in done_idx:
+                continue
+            done_idx.add(prim["indices"])
+            idx, off = view(prim["indices"])
+            tri = inv[idx.astype(np.int64)].reshape(-1, 3)
+            # triangles too: each starts at its smallest index (winding kept), then sorted
+            r = np.argmin(tri, axis=1)
+            tri = np.stack([tri[np.arange(len(tri)), (r + k) % 3] for k in range(3)], axis=1)
+            tri = tri[np.lexsort(tri.T[::-1])]
+            out = tri.astype(idx.dtype).tobytes()
+            binchunk[off:off + len(out)] = out
+
+
 def _fix_extras(path):
     """Blender 3.4 stores boolean custom properties as integers; the hints are booleans.
     Material bookkeeping (uvscale) is ours only and is dropped."""
@@ -545,9 +636,11 @@ def _fix_extras(path):
                     ex[k] = bool(ex[k])
     for m in doc.get("materials", []):
         m.pop("extras", None)
+    rest = bytearray(data[20 + jlen:])
+    _canonical_vertices(doc, rest)
     js = json.dumps(doc, separators=(",", ":"), sort_keys=False).encode()
     js += b" " * (-len(js) % 4)
-    rest = data[20 + jlen:]
+    rest = bytes(rest)
     total = 12 + 8 + len(js) + len(rest)
     out = struct.pack("<III", 0x46546C67, 2, total) + struct.pack("<I", len(js)) + b"JSON" + js + rest
     open(path, "wb").write(out)
@@ -571,3 +664,114 @@ def run_all(builders):
     for b in builders:
         if not only or b.model_name in only:
             b()
+
+
+# ---------------------------------------------------------------- palette
+# The shared look of furniture, fixtures and items: one definition per surface.
+PALETTE = {
+    "oak":      dict(color=(0.45, 0.3, 0.17), rough=0.55, tex="wood", scale=0.8, size=128,
+                     c0=(0.28, 0.16, 0.07), c1=(0.5, 0.32, 0.16)),
+    "walnut":   dict(color=(0.25, 0.15, 0.09), rough=0.5, tex="wood", scale=0.8, size=128,
+                     c0=(0.12, 0.07, 0.04), c1=(0.3, 0.18, 0.1)),
+    "pine":     dict(color=(0.6, 0.45, 0.28), rough=0.7, tex="wood", scale=0.8, size=128,
+                     c0=(0.45, 0.3, 0.16), c1=(0.68, 0.52, 0.32)),
+    "painted_wood": dict(color=(0.72, 0.7, 0.62), rough=0.6, tex="plaster", scale=1.0, size=128,
+                         c=(0.74, 0.72, 0.64), cracks=False),
+    "door_paint": dict(color=(0.35, 0.2, 0.14), rough=0.55, tex="wood", scale=1.2, size=128,
+                       c0=(0.22, 0.11, 0.07), c1=(0.38, 0.2, 0.12)),
+    "main_door": dict(color=(0.15, 0.22, 0.16), rough=0.5, tex="wood", scale=1.2, size=128,
+                      c0=(0.08, 0.14, 0.1), c1=(0.16, 0.26, 0.18)),
+    "brass":    dict(color=(0.78, 0.6, 0.25), rough=0.3, metal=1.0),
+    "chrome":   dict(color=(0.8, 0.8, 0.82), rough=0.15, metal=1.0),
+    "steel":    dict(color=(0.5, 0.52, 0.55), rough=0.4, metal=0.9),
+    "black_metal": dict(color=(0.06, 0.06, 0.07), rough=0.5, metal=0.7),
+    "rust":     dict(color=(0.4, 0.25, 0.15), rough=0.8, metal=0.5, tex="rust", scale=0.6, size=128),
+    "cast_iron": dict(color=(0.12, 0.12, 0.13), rough=0.7, metal=0.8, tex="rust", scale=0.8, size=128,
+                      base=(0.12, 0.12, 0.13)),
+    "enamel":   dict(color=(0.9, 0.9, 0.86), rough=0.2),
+    "enamel_green": dict(color=(0.35, 0.5, 0.4), rough=0.3),
+    "plastic_black": dict(color=(0.04, 0.04, 0.04), rough=0.5),
+    "rubber":   dict(color=(0.03, 0.03, 0.03), rough=0.9),
+    "fabric_red": dict(color=(0.45, 0.1, 0.1), rough=1.0, tex="fabric", scale=0.5, size=128,
+                       c0=(0.35, 0.07, 0.07), c1=(0.5, 0.12, 0.1)),
+    "fabric_blue": dict(color=(0.2, 0.3, 0.5), rough=1.0, tex="fabric", scale=0.5, size=128,
+                        c0=(0.15, 0.22, 0.4), c1=(0.7, 0.7, 0.75)),
+    "fabric_green": dict(color=(0.2, 0.3, 0.2), rough=1.0, tex="fabric", scale=0.4, size=128,
+                         c0=(0.15, 0.25, 0.15), c1=(0.22, 0.33, 0.2), check=16),
+    "linen":    dict(color=(0.85, 0.82, 0.75), rough=1.0, tex="fabric", scale=1.0, size=128,
+                     c0=(0.8, 0.77, 0.7), c1=(0.86, 0.84, 0.78), check=2),
+    "leather":  dict(color=(0.3, 0.15, 0.08), rough=0.6, tex="noise", scale=0.5, size=128,
+                     c0=(0.22, 0.1, 0.05), c1=(0.36, 0.18, 0.1)),
+    "glass":    dict(color=(0.15, 0.2, 0.22), rough=0.05, alpha=0.35),
+    "glass_green": dict(color=(0.1, 0.35, 0.15), rough=0.1, alpha=0.7),
+    "mirror":   dict(color=(0.7, 0.75, 0.78), rough=0.05, metal=1.0),
+    "paper":    dict(color=(0.85, 0.8, 0.68), rough=0.9),
+    "rope":     dict(color=(0.55, 0.45, 0.3), rough=1.0, tex="noise", scale=0.2, size=64,
+                     c0=(0.4, 0.32, 0.2), c1=(0.62, 0.52, 0.36), base=32, octaves=2),
+    "stone":    dict(color=(0.45, 0.44, 0.4), rough=0.9, tex="stone", scale=1.0, size=256),
+    "concrete": dict(color=(0.45, 0.44, 0.42), rough=0.95, tex="concrete", scale=1.5, size=128),
+    "ceramic":  dict(color=(0.92, 0.9, 0.85), rough=0.25),
+    "ceramic_blue": dict(color=(0.3, 0.4, 0.7), rough=0.25),
+    "copper":   dict(color=(0.72, 0.4, 0.25), rough=0.35, metal=1.0),
+    "lamp_glow": dict(color=(1.0, 0.85, 0.55), rough=0.5, emission=(1.0, 0.8, 0.5)),
+    "car_paint": dict(color=(0.55, 0.42, 0.22), rough=0.4, metal=0.3, tex="noise", scale=2.0, size=128,
+                      c0=(0.5, 0.38, 0.2), c1=(0.58, 0.45, 0.24)),
+    "red_paint": dict(color=(0.6, 0.08, 0.06), rough=0.4, metal=0.2),
+    "yellow_paint": dict(color=(0.85, 0.65, 0.1), rough=0.4),
+    "horse_paint": dict(color=(0.85, 0.82, 0.75), rough=0.5, tex="plaster", scale=0.6, size=128,
+                        c=(0.86, 0.83, 0.76), cracks=True),
+    # items glow a little so they stand out from furniture in the dark
+    "item_gold": dict(color=(0.95, 0.75, 0.2), rough=0.25, metal=1.0, emission=(0.35, 0.25, 0.05)),
+    "item_cyan": dict(color=(0.1, 0.8, 0.9), rough=0.3, emission=(0.05, 0.6, 0.7)),
+    "item_red":  dict(color=(0.9, 0.12, 0.08), rough=0.4, emission=(0.6, 0.05, 0.02)),
+    "item_green": dict(color=(0.2, 0.9, 0.3), rough=0.4, emission=(0.1, 0.7, 0.15)),
+    "item_orange": dict(color=(1.0, 0.45, 0.05), rough=0.4, emission=(0.8, 0.3, 0.0)),
+    "led_red":  dict(color=(1.0, 0.1, 0.05), rough=0.3, emission=(1.0, 0.1, 0.05)),
+    "led_green": dict(color=(0.1, 1.0, 0.2), rough=0.3, emission=(0.1, 1.0, 0.2)),
+    "screen":   dict(color=(0.1, 0.3, 0.15), rough=0.2, emission=(0.15, 0.45, 0.2)),
+}
+
+
+def pal(name):
+    """A palette material (seeded by its name, so it is the same in every model)."""
+    seed = sum(ord(c) * (i + 1) for i, c in enumerate(name)) % 10007
+    return material(name, seed=seed, **PALETTE[name])
+
+
+def tex_portrait(n, rng, bg=(0.12, 0.1, 0.08), coat=(0.08, 0.06, 0.06), skin=(0.65, 0.5, 0.4)):
+    """A dark oil portrait: a head and shoulders on a brown ground, with craquelure."""
+    y, x = np.mgrid[0:n, 0:n] / n
+    img = tint(fbm(n, rng, 3, 5), np.array(bg) * 0.7, np.array(bg) * 1.5)
+    shoulders = ((x - 0.5) ** 2 / 0.16 + (y - 1.05) ** 2 / 0.2) < 1
+    head = ((x - 0.5) ** 2 / 0.018 + (y - 0.4) ** 2 / 0.032) < 1
+    hair = ((x - 0.5) ** 2 / 0.024 + (y - 0.33) ** 2 / 0.025) < 1
+    img[shoulders] = np.array(coat) * (0.8 + 0.4 * fbm(n, rng, 6, 3))[shoulders][:, None]
+    img[hair & ~head] = (0.05, 0.04, 0.03)
+    shade = 0.75 + 0.35 * (1 - np.abs(x - 0.47) * 6)
+    img[head] = np.array(skin) * np.clip(shade, 0.4, 1.1)[head][:, None]
+    for ex in (0.46, 0.54):  # the eyes follow you
+        eye = ((x - ex) ** 2 + (y - 0.39) ** 2) < 0.00018
+        img[eye] = (0.02, 0.02, 0.02)
+    crack = np.exp(-((fbm(n, rng, 12, 2) - 0.5) / 0.01) ** 2)
+    return np.clip(img * (1 - 0.3 * crack)[..., None], 0, 1)
+
+
+def tex_landscape(n, rng):
+    """A gloomy landscape: sky, hills, a house on the hill."""
+    y, x = np.mgrid[0:n, 0:n] / n
+    sky = tint(y * 1.6 + 0.2 * fbm(n, rng, 3, 4), (0.45, 0.42, 0.35), (0.2, 0.22, 0.25))
+    hill = 0.55 + 0.08 * np.sin(x * 6.0) + 0.05 * fbm(n, rng, 2, 3)
+    land = tint(fbm(n, rng, 8, 4), (0.1, 0.12, 0.06), (0.25, 0.27, 0.12))
+    img = np.where((y > hill)[..., None], land, sky)
+    house = (np.abs(x - 0.66) < 0.05) & (y > 0.45) & (y < 0.53)
+    roof = (np.abs(x - 0.66) < 0.065 - (0.45 - y) * 0.9) & (y <= 0.45) & (y > 0.39)
+    img[house | roof] = (0.05, 0.04, 0.04)
+    img[(np.abs(x - 0.67) < 0.008) & (np.abs(y - 0.49) < 0.01)] = (0.9, 0.7, 0.3)
+    return np.clip(img, 0, 1)
+
+
+def tex_label(n, rng, c0=(0.9, 0.8, 0.1), c1=(0.1, 0.1, 0.1), stripes=3):
+    """Bold warning-style stripes for labels on items."""
+    y, x = np.mgrid[0:n, 0:n] / n
+    s = ((x + y) * stripes * 2).astype(int) % 2
+    return tint(s.astype(float), c0, c1)

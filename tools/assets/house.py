@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import (G, Part, empty, export, hints, material, reset, clear_caches, args)  # noqa: E402
+from common import (G, uniq, Part, empty, export, hints, material, reset, clear_caches, args)  # noqa: E402
 
 PLAN = json.load(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "house_plan.json")))
 MATS = PLAN["materials"]
@@ -274,7 +274,7 @@ def build_stairs(st, E):
                 zc = s["zStart"] + s["dir"] * run / 2
                 L = math.hypot(run + s["tread"], s["rise"])
                 f = part.box((x, E + s["rise"] / 2, zc), (0.04, 0.2, L), sm, bevel=0.005)
-                bmesh.ops.rotate(part.bm, verts=list({v for ff in f for v in ff.verts}), cent=G(x, E + s["rise"] / 2, zc),
+                bmesh.ops.rotate(part.bm, verts=uniq(v for ff in f for v in ff.verts), cent=G(x, E + s["rise"] / 2, zc),
                                  matrix=Matrix.Rotation(math.atan2(s["rise"], -s["dir"] * (run + s["tread"])), 3, "X"))
             hints(part.build(), collider="none", static=True)
             continue
@@ -305,7 +305,7 @@ def build_stairs(st, E):
             L = math.hypot(zb - za, rise)
             f = hr.box((xa, y0 + rise / 2 + 0.9, (za + zb) / 2), (0.05, 0.05, L), fm, bevel=0.01)
             ang = math.atan2(rise, -(zb - za))
-            bmesh.ops.rotate(hr.bm, verts=list({v for ff in f for v in ff.verts}),
+            bmesh.ops.rotate(hr.bm, verts=uniq(v for ff in f for v in ff.verts),
                              cent=G(xa, y0 + rise / 2 + 0.9, (za + zb) / 2), matrix=Matrix.Rotation(ang, 3, "X"))
         hints(hr.build(), collider="none", static=True)
 
@@ -422,7 +422,7 @@ def build_roof(st, E):
             L = math.hypot(xm - xa, rh - k)
             ang = math.atan2(rh - k, abs(xm - xa))
             f = gab.box(((xa + xm) / 2, E + (k + rh) / 2 - 0.08, z), (L, 0.14, 0.07), im)
-            bmesh.ops.rotate(gab.bm, verts=list({v for ff in f for v in ff.verts}),
+            bmesh.ops.rotate(gab.bm, verts=uniq(v for ff in f for v in ff.verts),
                              cent=G((xa + xm) / 2, E + (k + rh) / 2 - 0.08, z),
                              matrix=Matrix.Rotation(-ang if xa < xm else ang, 3, "Y"))
     hints(gab.build(), collider="mesh", static=True)
