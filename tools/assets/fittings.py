@@ -1,5 +1,6 @@
 """Kitchen, bathroom and cellar fittings, and the lamps. Front towards +z, standing on y=0.
-Taps are separate nodes "Tap1" (hot) and "Tap2" (cold) with "Spout" markers for the water."""
+Taps are separate nodes "Tap1" (hot) and "Tap2" (cold) with "Spout1"/"Spout2" markers where
+the water comes out."""
 import math
 import os
 import sys
@@ -35,7 +36,7 @@ def tap(name, pos, head, parent):
     ob = t.build(parent=parent, origin=(x, y, z))
     smooth(ob)
     hints(ob, collider="box", layer="Interactable")
-    empty("Spout", (x, y + 0.065, z + 0.12), parent=ob, size=0.03)
+    empty(name.replace("Tap", "Spout"), (x, y + 0.065, z + 0.12), parent=ob, size=0.03)
 
 
 @model("kitchen_counter")

@@ -77,7 +77,7 @@ def bbox(room):
 def room_at(rooms, x, z):
     for r in rooms:
         for q in room_rects(r):
-            if q[0] < x < q[2] and q[1] < z < q[3]:
+            if q[0] <= x < q[2] and q[1] <= z < q[3]:
                 return r
     return None
 

@@ -21,7 +21,7 @@ def well():
             a = 2 * math.pi * (i + 0.5 * (layer % 2)) / n
             r = 0.66
             ring.box((r * math.cos(a), 0.1 + layer * 0.2, r * math.sin(a)), (0.22, 0.19, 0.33), stone,
-                     rot=-math.degrees(a), bevel=0.02)
+                     rot=-math.degrees(a), bevel=0.015)
     ring.cyl((0, 0.85, 0), 0.8, 0.06, stone, seg=20)  # cap stones (the hole is drawn dark below)
     ring.cyl((0, -0.4, 0), 0.55, 2.4, pal("concrete"), seg=16, caps=False)
     for x in (-0.8, 0.8):
