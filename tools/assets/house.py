@@ -289,7 +289,8 @@ def build_stairs(st, E):
         wb = (xm + spine / 2, x1 - 0.075)
         zs = s["zStart"]
         zl = zs + (n - 1) * tread
-        steps(name + "_FlightA", wa[0], wa[1], zs, +1, E, n, r, tread, sm, solid_to=E)
+        # solid down to the floor only where nothing runs underneath (the lowest flight)
+        steps(name + "_FlightA", wa[0], wa[1], zs, +1, E, n, r, tread, sm, solid_to=E if s.get("solid") else None)
         steps(name + "_FlightB", wb[0], wb[1], zl, -1, E + rise, n, r, tread, sm)
         zn = s["wallN"] - 0.075
         p = Part(name + "_Landing")

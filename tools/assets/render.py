@@ -1,7 +1,7 @@
 """Look at what the generators made (Workbench, textured, CPU).
 
 blender -b --factory-startup --python-exit-code 1 --python render.py -- MODE FILE.glb OUT.png [ARGS]
-  model   three-quarter view framing the whole model
+  model   three-quarter view framing the whole model [NAMES: comma-separated nodes to leave out]
   top     orthographic plan from above, ceilings and roofs hidden
   view    X Y Z YAW PITCH: eye in game coordinates, yaw 0 looks north (+z), 90 east
   rooms   one eye-height view per room of the storey (OUT is a prefix), taken from house_plan.json
@@ -26,7 +26,17 @@ from common import G, args  # noqa: E402
 def setup(path, hide=()):
     bpy.ops.wm.read_factory_settings(use_empty=True)
     for p in path.split(","):
+        # FILE.glb@x:y:z:yaw places a model (game metres, degrees) as a scene would
+        p, _, at = p.partition("@")
+        before = set(bpy.data.objects)
         bpy.ops.import_scene.gltf(filepath=p)
+        if at:
+            x, y, z, yw = map(float, at.split(":"))
+            for ob in set(bpy.data.objects) - before:
+                if ob.parent is None:
+                    ob.location = G(x, y, z)
+                    ob.rotation_mode = "XYZ"
+                    ob.rotation_euler = (0, 0, math.radians(yw))
     for ob in bpy.data.objects:
         if any(h in ob.name for h in hide):
             ob.hide_render = True
@@ -75,7 +85,7 @@ def main():
     a = args()
     mode, path, out = a[0], a[1], a[2]
     if mode == "model":
-        sc, cam = setup(path)
+        sc, cam = setup(path, hide=tuple(a[3].split(",")) if len(a) > 3 else ())
         lo, hi = bounds()
         c = (lo + hi) / 2
         r = max((hi - lo).length / 2, 0.1)
