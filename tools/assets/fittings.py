@@ -1,4 +1,4 @@
-"""Kitchen, bathroom and cellar fittings, and the lamps. Front towards +z, standing on y=0.
+"""Kitchen, bathroom and cellar fittings, the hall's chime, the jaw trap, and the lamps. Front towards +z, standing on y=0.
 Taps are separate nodes "Tap1" (hot) and "Tap2" (cold) with "Spout1"/"Spout2" markers where
 the water comes out."""
 import math
@@ -218,5 +218,73 @@ def lamp_wall():
     lamp_light(ob, (0, 0.08, 0.17), 10.0, 4.0)
 
 
-run_all([kitchen_counter, kitchen_sink, stove, bathtub, sink, boiler, shelf_storeroom, lamp_ceiling, lamp_table,
+@model("toilet")
+def toilet():
+    p = Part("Toilet")
+    c = pal("ceramic")
+    p.cyl((0, 0.2, 0.05), 0.14, 0.4, c, r2=0.17, seg=16)
+    p.cyl((0, 0.41, 0.1), 0.2, 0.04, pal("walnut"), seg=18)  # wooden seat
+    p.box((0, 0.6, -0.2), (0.42, 0.4, 0.18), c, bevel=0.03)
+    p.box((0, 0.81, -0.2), (0.45, 0.03, 0.2), c, bevel=0.01)
+    p.beam((0.18, 0.72, -0.1), (0.26, 0.72, -0.1), 0.01, pal("chrome"))
+    ob = p.build()
+    smooth(ob, 40)
+    hints(ob, collider="box", static=True)
+
+
+@model("wind_chime", anims=True)
+def wind_chime():
+    """The hall's chime: hangs from its origin at the ceiling; "Chimes" sway (clip "Sway")."""
+    p = Part("WindChime")
+    p.cyl((0, -0.01, 0), 0.03, 0.02, pal("brass"), seg=10)
+    p.cyl((0, -0.2, 0), 0.002, 0.38, pal("rope"), seg=4)
+    ob = p.build()
+    hints(ob, collider="none", static=True)
+    c = Part("Chimes")
+    c.torus((0, -0.4, 0), 0.1, 0.008, pal("walnut"), seg=16, seg2=4)
+    for i in range(6):
+        a = i * math.pi / 3
+        x, z = 0.09 * math.cos(a), 0.09 * math.sin(a)
+        L = 0.22 + 0.05 * (i % 3)
+        c.cyl((x, -0.4 - 0.04, z), 0.0015, 0.08, pal("rope"), seg=3)
+        c.cyl((x, -0.48 - L / 2, z), 0.011, L, pal("brass"), seg=8)
+    c.sphere((0, -0.62, 0), 0.025, pal("walnut"), seg=8, rings=5)
+    c.cyl((0, -0.78, 0), 0.0015, 0.3, pal("rope"), seg=3)  # the string to pull
+    c.box((0, -0.95, 0), (0.05, 0.07, 0.005), pal("walnut"), bevel=0.003)
+    cob = c.build(parent=ob, origin=(0, -0.38, 0))
+    smooth(cob)
+    hints(cob, collider="none", layer="Interactable")
+    from common import clip
+    a = math.radians(6)
+    clip(cob, "Sway", [(0, (a, 0, 0)), (20, (-a, a / 2, 0)), (40, (a, 0, 0))], interp="BEZIER")
+
+
+@model("trap_bear")
+def trap_bear():
+    """A rusty jaw trap lying open; "JawL" and "JawR" close about their hinges along z."""
+    p = Part("BearTrap")
+    r = pal("rust")
+    p.box((0, 0.01, 0), (0.07, 0.02, 0.42), r, bevel=0.004)
+    p.torus((0, 0.012, 0), 0.16, 0.008, r, seg=20, seg2=4)
+    p.box((0, 0.03, 0), (0.1, 0.012, 0.1), pal("steel"), bevel=0.003)  # the plate you step on
+    for sz in (1, -1):
+        p.cyl((0, 0.02, sz * 0.2), 0.02, 0.08, r, axis="x", seg=8)
+    p.beam((0, 0.01, 0.2), (0.05, 0.01, 0.55), 0.004, pal("steel"), seg=4)  # chain to its stake
+    ob = p.build()
+    hints(ob, collider="none", static=True)
+    for name, sx in (("JawL", 1), ("JawR", -1)):
+        j = Part(name)
+        pts = []
+        for i in range(9):
+            a = math.pi * i / 8
+            pts.append((sx * 0.17 * math.sin(a), 0.015, -0.17 * math.cos(a)))
+        for a0, b0 in zip(pts, pts[1:]):
+            j.bar(a0, b0, 0.012, 0.02, r)
+        for a0 in pts[1:-1]:
+            j.beam(a0, (a0[0] * 0.85, a0[1] + 0.035, a0[2] * 0.85), 0.008, pal("steel"), r1=0.001, seg=4)
+        jo = j.build(parent=ob, origin=(0, 0.015, 0))
+        hints(jo, collider="none")
+
+
+run_all([toilet, wind_chime, trap_bear, kitchen_counter, kitchen_sink, stove, bathtub, sink, boiler, shelf_storeroom, lamp_ceiling, lamp_table,
          lamp_wall])
