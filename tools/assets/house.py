@@ -406,7 +406,7 @@ def build_roof(st, E):
     prof = [(x0, E), (x1, E), (x1, E + k), (xm, E + rh), (x0, E + k)]
     for z, sgn in ((z0, -1), (z1, 1)):
         lo = [gab.bm.verts.new(G(x, y, z)) for x, y in prof]
-        hi = [gab.bm.verts.new(G(x, y, z + sgn * 0.25)) for x, y in prof]
+        hi = [gab.bm.verts.new(G(x, y, z + sgn * 0.15)) for x, y in prof]  # flush with the wall face
         fs = [gab.bm.faces.new(lo), gab.bm.faces.new(hi[::-1])]
         for i in range(len(prof)):
             j = (i + 1) % len(prof)
