@@ -254,6 +254,15 @@ def steps(name, x0, x1, z0, dz, y0, n, r, tread, m, solid_to=None, slab=0.14):
         bot = solid_to if solid_to is not None else top - r - slab
         part.box(((x0 + x1) / 2, (top + bot) / 2, (za + zb) / 2), (x1 - x0, top - bot, abs(zb - za) + 0.02), m,
                  bevel=0.008)
+    if solid_to is None:
+        # a plastered soffit under the sawtooth, so from below it reads as one flight
+        za, zb = z0, z0 + dz * (n - 1) * tread
+        ya, yb = y0 - slab - 0.02, y0 + (n - 2) * r - slab - 0.02
+        zc, yc = (za + zb) / 2, (ya + yb) / 2
+        L = math.hypot(zb - za, yb - ya)
+        f = part.box(((x0 + x1) / 2, yc, zc), (x1 - x0, 0.05, L), mat("plaster"))
+        bmesh.ops.rotate(part.bm, verts=uniq(v for ff in f for v in ff.verts), cent=G((x0 + x1) / 2, yc, zc),
+                         matrix=Matrix.Rotation(math.atan2(yb - ya, -(zb - za)), 3, "X"))
     ob = part.build(origin=((x0 + x1) / 2, y0, z0))
     hints(ob, collider="mesh", static=True, nav=True)
     return ob
