@@ -1,6 +1,7 @@
 """The attic fan that stands in the hatch: frame, shroud, guard, the spinning "Blades"
-(clip "Spin", one turn, loops) and the "Wire" that feeds it. It faces +z; origin at the
-bottom centre of its frame."""
+(clip "Spin", one turn, loops) and the "Wire" that feeds it, in a board bulkhead 1.8 m
+high that closes the rest of the hatch's way. It faces +z; origin at the bottom centre of
+its frame. Its place is in house_plan.json ("fan" of the attic)."""
 import math
 import os
 import sys
@@ -34,7 +35,11 @@ def fan():
     for i in range(8):
         a = i * math.pi / 4
         fr.beam((0, C, 0.11), (0.44 * math.cos(a), C + 0.44 * math.sin(a), 0.11), 0.004, metal, seg=4)
-    fr.box((0.4, 0.12, -0.1), (0.1, 0.12, 0.06), dark, bevel=0.005)  # junction box
+    fr.box((0.4, 0.12, 0.13), (0.1, 0.12, 0.06), dark, bevel=0.005)  # junction box, on the stair side
+    # the bulkhead it is screwed into closes the hatch's way above the fan
+    fr.box((0, S + 0.4, -0.02), (S, 0.8, 0.03), pal("pine"), bevel=0.005)
+    for x in (-S / 2 + 0.05, S / 2 - 0.05):
+        fr.box((x, S + 0.4, 0.0), (0.06, 0.8, 0.05), pal("oak"))
     ob = fr.build()
     smooth(ob, 30)
     hints(ob, collider="box", static=True)
@@ -55,7 +60,8 @@ def fan():
     clip(bob, "Spin", [(0, (0, 0, 0)), (8, (0, -2 * math.pi, 0))])
 
     w = Part("Wire")
-    pts = [(0.4, 0.12, -0.13), (0.3, 0.2, -0.17), (0.15, 0.35, -0.17), (0.05, C - 0.08, -0.16)]
+    # the supply: from the bulkhead down the frame to the junction box, within reach from the stair
+    pts = [(0.4, 0.18, 0.15), (0.45, 0.35, 0.15), (0.46, 0.7, 0.14), (0.38, 0.93, 0.13), (0.3, S + 0.1, 0.0)]
     for a, b in zip(pts, pts[1:]):
         w.beam(a, b, 0.01, pal("item_red"), seg=6)
     wob = w.build(parent=ob, origin=pts[0])
