@@ -179,12 +179,27 @@ def build_walls(st, rooms, E):
         hints(part.build(), collider="none", static=True)
 
 
+def opening_marks(st, base, label, o, axis, P):
+    """Where the scene puts the separate models: a door leaf's hinge (local +x along the
+    wall, the leaf swings to local +z) and named markers such as the elevator's stop doors."""
+    from mathutils import Euler
+    if o["kind"] == "door":
+        m = empty("%s_%s_Hinge" % (base, label), P(o["at"] - o["w"] / 2, 0, 0), size=0.1)
+        m.rotation_euler = Euler((0, 0, 0 if axis == "x" else math.radians(-90)))
+    if o.get("marker"):
+        m = empty("%s_%s" % (st["name"], o["marker"]), P(o["at"], 0, 0), size=0.1)
+        front = o.get("facing", "+") == "+"
+        yaw_deg = (0 if front else 180) if axis == "x" else (90 if front else -90)
+        m.rotation_euler = Euler((0, 0, math.radians(yaw_deg)))
+
+
 def opening_frame(st, base, j, o, axis, c, t, E, P, S, rooms):
     kind = o["kind"]
+    label = o.get("name", "%s%d" % ("Door" if kind != "window" else "Window", j))
+    opening_marks(st, base, label, o, axis, P)
     if kind == "arch" and not o.get("frame"):
         return
     fm = mat(PLAN["frame"])
-    label = o.get("name", "%s%d" % ("Door" if kind != "window" else "Window", j))
     part = Part("%s_%s_Frame" % (base, label))
     w, h = o["w"], o["h"]
     u0, u1 = o["at"] - w / 2, o["at"] + w / 2
