@@ -229,6 +229,67 @@ TEST_F(SaveLoadTest, DamagedFilesResetInsteadOfCrashing) {
     }
 }
 
+TEST_F(SaveLoadTest, WholeNumbersWrittenAsFloatsReadAsTheIntegersTheyAre) {
+    struct Case {
+        const char* member;
+        const char* saved;    // as our writer puts it
+        const char* written;  // as another writer might, the hash left as it is
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"Level", "3", "3.0", true},
+        {"Coins", "1250", "1.25e3", true},
+        {"ModeIndexValue", "2", "2.0", true},
+        {"Level", "3", "3.5", false},
+        {"Level", "3", "1e30", false},
+        {"Coins", "1250", "-1250.0", false},  // a whole number, but not the one the hash covers
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.written);
+        SaveWith([](SaveData& s) {
+            s.Level = 3;
+            s.Coins = 1250;
+            s.ModeIndexValue = 2;
+        });
+        std::string text = *engine::Files::ReadAll(Path());
+        const std::string from = "\"" + std::string(c.member) + "\": " + c.saved + ",";
+        ASSERT_NE(text.find(from), std::string::npos);
+        text.replace(text.find(from), from.size(), "\"" + std::string(c.member) + "\": " + c.written + ",");
+        WriteFileText(text);
+        log.Clear();
+        Reload();
+        EXPECT_EQ(log.Count(LogLevel::Warning, kResetWarning), c.accepted ? 0 : 1);
+        EXPECT_EQ(SaveData::Instance.Level, c.accepted ? 3 : 1);
+        EXPECT_EQ(SaveData::Instance.Coins, c.accepted ? 1250 : 0);
+        EXPECT_EQ(SaveData::Instance.ModeIndexValue, c.accepted ? 2 : 0);
+    }
+}
+
+TEST_F(SaveLoadTest, ARecordWrittenByAnEarlierBuildReadsAndRewritesToTheSameBytes) {
+    // Written by the game before the record's members were reflected through the registry.
+    const std::string golden = *engine::Files::ReadAll(testing_support::Fixture("save/SavedGame.json"));
+    WriteFileText(golden);
+    Reload();
+    EXPECT_EQ(log.Count(LogLevel::Warning, kResetWarning), 0);
+    const SaveData& s = SaveData::Instance;
+    EXPECT_EQ(s.Level, 4);
+    EXPECT_EQ(s.Coins, 1250);
+    EXPECT_FLOAT_EQ(s.HealthTimer, 37.25f);
+    EXPECT_EQ(s.Modes, "Hard \"night\" \u00e9");
+    EXPECT_EQ(s.ModeIndexValue, 3);
+    EXPECT_TRUE(s.DoorTaskCheck);
+    EXPECT_FALSE(s.CarTaskCheck);
+    EXPECT_FLOAT_EQ(s.HealthIncreaseAd, 0.13f);
+    EXPECT_TRUE(s.Notified);
+
+    EXPECT_EQ(SaveLoad::ToJsonText(s), golden);
+    const std::string hash = s.hashOfSaveData;
+    SaveLoad::DeleteProgress();
+    ASSERT_TRUE(SaveLoad::SaveProgress());
+    EXPECT_EQ(SaveData::Instance.hashOfSaveData, hash);
+    EXPECT_EQ(*engine::Files::ReadAll(Path()), golden);
+}
+
 TEST_F(SaveLoadTest, UnusableSavePathIsReportedNotFatal) {
     // A folder where the file should be: it can be neither read as a file nor replaced.
     ASSERT_TRUE(engine::Files::MakeDirs(Path()));
