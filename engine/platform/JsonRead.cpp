@@ -8,7 +8,7 @@ namespace engine {
 
 std::string ReadPlace::Where() const {
     std::string w = file;
-    const char* sep = ": ";
+    const char* sep = file.empty() ? "" : ": ";
     if (!object.empty()) w += std::exchange(sep, ", ") + std::string("object '") + object + "'";
     if (!component.empty()) w += std::exchange(sep, ", ") + std::string("component '") + component + "'";
     if (!field.empty()) w += std::exchange(sep, ", ") + std::string("field '") + field + "'";
@@ -17,7 +17,8 @@ std::string ReadPlace::Where() const {
 
 void ReadPlace::Fail(std::string_view message) {
     ++errors;
-    std::string line = Where() + ": " + std::string(message);
+    std::string line = Where();
+    line += (line.empty() ? "" : ": ") + std::string(message);
     if (log) Log::Error("{}", line);
     if (firstProblem.empty()) firstProblem = std::move(line);
 }
