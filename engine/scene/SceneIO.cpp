@@ -49,14 +49,21 @@ struct Builder {
         }
     }
 
+    // An entry of "objects" or "children" (told as `list[index]` of the current object).
+    GameObject* BuildEntry(const Json& j, Transform* parent, const char* list, std::size_t index) {
+        if (!j.is_object()) {
+            FieldScope entries(ctx, list);
+            FieldScope at(ctx, index);
+            ctx.Fail("an object entry must be a JSON object");
+            return nullptr;
+        }
+        return BuildObject(j, parent);
+    }
+
     GameObject* BuildObject(const Json& j, Transform* parent) {
         ctx.object.clear();
         ctx.component.clear();
         ctx.field.clear();
-        if (!j.is_object()) {
-            ctx.Fail("an object entry must be a JSON object");
-            return nullptr;
-        }
         std::string name = "GameObject";
         ReadMember(j, "name", name, ctx);
         ctx.object = name;
@@ -92,8 +99,8 @@ struct Builder {
         if (const Json* components = ListMember(j, "components", ctx))
             for (std::size_t i = 0; i < components->size(); ++i) AddComponent(*o, (*components)[i], i);
         if (const Json* children = ListMember(j, "children", ctx)) {
-            for (const Json& child : *children) {
-                BuildObject(child, &o->GetTransform());
+            for (std::size_t i = 0; i < children->size(); ++i) {
+                BuildEntry((*children)[i], &o->GetTransform(), "children", i);
                 ctx.object = name;
                 ctx.component.clear();
                 ctx.field.clear();
@@ -195,8 +202,10 @@ BuildResult Build(World& world, const Json& objects, Transform* parent, const st
         return result;
     }
     world.BeginBuild();
-    for (const Json& j : objects)
-        if (GameObject* o = b.BuildObject(j, parent)) result.roots.push_back(o);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        b.ctx.object.clear();
+        if (GameObject* o = b.BuildEntry(objects[i], parent, "objects", i)) result.roots.push_back(o);
+    }
     b.ReadFields();
     world.EndBuild();
     result.errors = b.ctx.errors;
