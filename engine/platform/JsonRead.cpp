@@ -15,9 +15,11 @@ std::string ReadPlace::Where() const {
     return w;
 }
 
-void ReadPlace::Fail(std::string_view message) {
+void ReadPlace::Fail(std::string_view message) { FailAt(Where(), message); }
+
+void ReadPlace::FailAt(std::string_view where, std::string_view message) {
     ++errors;
-    std::string line = Where();
+    std::string line(where);
     line += (line.empty() ? "" : ": ") + std::string(message);
     if (log) Log::Error("{}", line);
     if (firstProblem.empty()) firstProblem = std::move(line);

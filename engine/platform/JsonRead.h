@@ -45,6 +45,8 @@ public:
 
     // Logs "<Where()>: <message>" as an error and counts it.
     void Fail(std::string_view message);
+    // The same for a place noted earlier (a reference checked once the whole file is read).
+    void FailAt(std::string_view where, std::string_view message);
     std::string Where() const;
 };
 

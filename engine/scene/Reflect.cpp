@@ -222,11 +222,6 @@ bool ReadRefId(const Json& j, ReadContext& r, std::uint32_t& id) {
     return ReadMember(j, "object", id, r);
 }
 
-// A reference is resolved after its field has been read, so it reports the place it came from.
-void FailAt(ReadContext& r, const std::string& where, const std::string& message) {
-    ++r.errors;
-    Log::Error("{}: {}", where, message);
-}
 }  // namespace
 
 void detail::ReadObjectRef(const Json& j, ReadContext& r, std::function<void(GameObject*)> assign) {
@@ -236,10 +231,10 @@ void detail::ReadObjectRef(const Json& j, ReadContext& r, std::function<void(Gam
     }
     std::uint32_t id = 0;
     if (!ReadRefId(j, r, id)) return;
-    // Resolved once every object of the file exists; errors keep the place they came from.
+    // Resolved once every object of the file exists; errors name the place the reference was read.
     r.fixups.push_back([&r, where = r.Where(), id, assign = std::move(assign)]() mutable {
         GameObject* o = r.resolve ? r.resolve(id) : nullptr;
-        if (!o) FailAt(r, where, "reference to object " + std::to_string(id) + " does not resolve");
+        if (!o) r.FailAt(where, "reference to object " + std::to_string(id) + " does not resolve");
         assign(o);
     });
 }
@@ -265,7 +260,7 @@ void detail::ReadComponentRef(const Json& j, ReadContext& r, const std::type_inf
     r.fixups.push_back([&r, where = r.Where(), id, typeName, assign = std::move(assign)]() mutable {
         GameObject* o = r.resolve ? r.resolve(id) : nullptr;
         if (!o) {
-            FailAt(r, where, "reference to object " + std::to_string(id) + " does not resolve");
+            r.FailAt(where, "reference to object " + std::to_string(id) + " does not resolve");
             return;
         }
         // The first component of the named type, or the first that fits the field.
@@ -273,9 +268,8 @@ void detail::ReadComponentRef(const Json& j, ReadContext& r, const std::type_inf
             if (!typeName.empty() && (!c->Type() || c->Type()->name != typeName)) continue;
             if (assign(c.get())) return;
         }
-        FailAt(r, where,
-               "object " + std::to_string(id) + " ('" + o->Name() + "') has no component " +
-                   (typeName.empty() ? std::string("of the field's type") : "'" + typeName + "'"));
+        r.FailAt(where, "object " + std::to_string(id) + " ('" + o->Name() + "') has no component " +
+                            (typeName.empty() ? std::string("of the field's type") : "'" + typeName + "'"));
     });
 }
 
