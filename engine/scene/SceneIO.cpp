@@ -87,10 +87,13 @@ struct Builder {
         if (auto l = j.find("layer"); l != j.end()) {
             FieldScope scope(ctx, "layer");
             int layer = -1;
-            if (l->is_string()) layer = Layers::NameToLayer(l->get_ref<const std::string&>());
-            else if (l->is_number()) ReadValue(*l, layer, ctx);
-            if (layer >= 0 && layer <= 31) o->SetLayer(layer);
-            else ctx.Fail("unknown layer " + l->dump());
+            if (l->is_number()) {
+                if (ReadValue(*l, layer, ctx, Within(0, 31))) o->SetLayer(layer);
+            } else {
+                if (l->is_string()) layer = Layers::NameToLayer(l->get_ref<const std::string&>());
+                if (layer >= 0) o->SetLayer(layer);
+                else ctx.Fail("unknown layer " + l->dump());
+            }
         }
         ReadMember(j, "active", o->activeSelf_, ctx);
         ReadMember(j, "kept", o->kept_, ctx);
