@@ -61,6 +61,14 @@ struct Codec;  // static Json Write(const T&, WriteContext&); static void Read(c
 template <class E>
 struct EnumNames;
 
+// The name of an enumeration value, or "" for a value without one.
+template <class E>
+const char* EnumName(E value) {
+    for (const auto& [name, v] : EnumNames<E>::values)
+        if (v == value) return name;
+    return "";
+}
+
 // ---- value kinds passed to operations ----
 using OperationArg = std::variant<std::monostate, int, float, bool, std::string>;
 std::string ToString(const OperationArg& arg);
@@ -275,8 +283,7 @@ struct Codec<Color> {
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Json Write(const E& v, WriteContext&) {
-        for (const auto& [name, value] : EnumNames<E>::values)
-            if (value == v) return name;
+        if (const char* name = EnumName(v); *name) return name;
         return static_cast<long long>(v);
     }
     // A number must be one of the values' numbers: anything else would be a value the
