@@ -20,10 +20,9 @@ Json ToJson(const SaveData& record) {
 // Overwrites the members present in the text; unknown members are ignored. False, with
 // the reason, when the text is not a JSON object or a known member holds a value of the
 // wrong kind (a whole number written as 3.0 is the integer 3).
-bool ReadInto(SaveData& record, const std::string& path, const std::string& text, std::string& reason) {
+bool ReadInto(SaveData& record, const std::string& text, std::string& reason) {
     engine::ReadContext at;
-    at.file = path;
-    at.log = false;  // the one line about the rejected file says why
+    at.log = false;  // the one line about the rejected file (which names it) says why
     std::optional<Json> j = engine::ParseJson(text, at);
     if (j && !j->is_object()) at.Fail("not a JSON object");
     for (const engine::FieldInfo& m : engine::Codec<SaveData>::Members()) {
@@ -112,7 +111,7 @@ void SaveLoad::LoadProgress() {
 
     std::string reason;
     auto text = engine::Files::ReadAll(path, &reason);
-    bool accepted = text && ReadInto(SaveData::Instance, path, *text, reason);
+    bool accepted = text && ReadInto(SaveData::Instance, *text, reason);
     if (accepted && HashGenerator(SaveObjectJSON()) != SaveData::Instance.hashOfSaveData) {
         accepted = false;
         reason = "the hash does not match";

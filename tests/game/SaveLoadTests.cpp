@@ -202,19 +202,25 @@ TEST_F(SaveLoadTest, OlderLayoutWithMatchingHashIsAccepted) {
 }
 
 TEST_F(SaveLoadTest, DamagedFilesResetInsteadOfCrashing) {
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"not JSON", "this is not a save file"},
-        {"truncated", "{\n    \"Level\": 3,\n    \"Coins\": "},
-        {"empty", ""},
-        {"array", "[1, 2, 3]"},
-        {"string level", R"({"Level": "3", "hashOfSaveData": "x"})"},
-        {"fractional level", R"({"Level": 2.5, "hashOfSaveData": "x"})"},
-        {"huge level", R"({"Level": 99999999999, "hashOfSaveData": "x"})"},
-        {"number flag", R"({"SoundCheck": 1, "hashOfSaveData": "x"})"},
-        {"null mode", R"({"Modes": null, "hashOfSaveData": "x"})"},
-        {"object hash", R"({"hashOfSaveData": {"a": 1}})"},
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;  // in the line that says why the file was rejected
     };
-    for (const auto& [name, text] : cases) {
+    const std::vector<Case> cases = {
+        {"not JSON", "this is not a save file", "not valid JSON"},
+        {"truncated", "{\n    \"Level\": 3,\n    \"Coins\": ", "not valid JSON"},
+        {"empty", "", "not valid JSON"},
+        {"array", "[1, 2, 3]", "not a JSON object"},
+        {"string level", R"({"Level": "3", "hashOfSaveData": "x"})", "field 'Level': expected a whole number"},
+        {"fractional level", R"({"Level": 2.5, "hashOfSaveData": "x"})", "field 'Level': expected a whole number"},
+        {"huge level", R"({"Level": 99999999999, "hashOfSaveData": "x"})", "field 'Level': 99999999999 does not fit"},
+        {"huge float", R"({"HealthTimer": 1e300, "hashOfSaveData": "x"})", "field 'HealthTimer'"},
+        {"number flag", R"({"SoundCheck": 1, "hashOfSaveData": "x"})", "field 'SoundCheck': expected true or false"},
+        {"null mode", R"({"Modes": null, "hashOfSaveData": "x"})", "field 'Modes': expected a string"},
+        {"object hash", R"({"hashOfSaveData": {"a": 1}})", "field 'hashOfSaveData'"},
+    };
+    for (const auto& [name, text, reason] : cases) {
         SCOPED_TRACE(name);
         WriteFileText(text);
         SaveData::Instance = SaveData();
@@ -222,6 +228,7 @@ TEST_F(SaveLoadTest, DamagedFilesResetInsteadOfCrashing) {
         log.Clear();
         SaveLoad::LoadProgress();
         EXPECT_EQ(log.Count(LogLevel::Warning, kResetWarning), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "Save file " + Path() + " rejected: " + reason));
         EXPECT_EQ(SaveData::Instance, Stamped(SaveData()));
         Json rewritten = ReadFileJson();
         EXPECT_EQ(rewritten["Level"], 1);

@@ -70,7 +70,7 @@ void NotificationSchedule::Open(const std::string& path) {
         return;
     }
     // Problems are told in the one warning about the file or the entry, so `at` keeps quiet.
-    ReadPlace at(path);
+    ReadPlace at;
     at.log = false;
     const std::optional<Json> json = ParseJson(*bytes, at);
     const Json* pending = json ? ListMember(*json, "pending", at) : nullptr;
@@ -81,7 +81,7 @@ void NotificationSchedule::Open(const std::string& path) {
     }
     ReadMember(*json, "nextId", nextId_, at, Within(1, std::numeric_limits<int>::max() - 1));
     for (std::size_t i = 0; i < pending->size(); ++i) {
-        ReadPlace entry(path);
+        ReadPlace entry;
         entry.log = false;
         entry.field = "pending[" + std::to_string(i) + "]";
         auto s = FromJson((*pending)[i], entry);
