@@ -67,10 +67,9 @@ private:
 // The range a number must lie in, both ends included.
 template <class T>
 struct Within {
+    constexpr Within(T lo, T hi) : min(lo), max(hi) {}
     T min, max;
 };
-template <class T>
-Within(T, T) -> Within<T>;
 
 namespace json_read {
 // A JSON number that is a whole number within [min, max] (a float such as 3.0 counts);
