@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -23,12 +24,15 @@ struct PropertyName {
     {"active", CurveProperty::Active, 0},
 };
 
+// The value as floats, when every part is a number that fits a float.
 bool ToNumbers(const Json& v, std::vector<float>& out) {
     out.clear();
     auto add = [&](const Json& n) {
         if (!n.is_number()) return false;
-        out.push_back(n.get<float>());
-        return std::isfinite(out.back());
+        const double d = n.get<double>();
+        if (!(std::abs(d) <= std::numeric_limits<float>::max())) return false;
+        out.push_back(static_cast<float>(d));
+        return true;
     };
     if (v.is_number()) return add(v);
     if (!v.is_array() || v.empty()) return false;
@@ -57,11 +61,21 @@ void Bracket(const Keys& keys, float t, std::size_t& a, std::size_t& b, float& f
     f = span > 0 ? (t - keys[a].time) / span : 1.0f;
 }
 
-OperationArg ArgumentOf(const Json& v) {
+// What an event passes to its operation: a flag, a whole number (that fits an int), a
+// float or a string; null passes nothing.
+OperationArg ArgumentOf(const Json& v, ReadPlace& at) {
+    if (v.is_null()) return std::monostate{};
+    if (v.is_number_integer()) {
+        int i = 0;
+        return ReadValue(v, i, at) ? OperationArg(i) : OperationArg();
+    }
+    if (v.is_number()) {
+        float f = 0;
+        return ReadValue(v, f, at) ? OperationArg(f) : OperationArg();
+    }
     if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number_integer()) return static_cast<int>(v.get<long long>());
-    if (v.is_number()) return v.get<float>();
     if (v.is_string()) return v.get<std::string>();
+    at.Fail("expected a number, true/false or a string");
     return std::monostate{};
 }
 
@@ -110,152 +124,121 @@ Json AnimationCurve::SampleJson(float t, bool wholeNumbers) const {
     return a;
 }
 
-std::shared_ptr<const AnimationClip> AnimationClip::Parse(const Json& j, const std::string& name, const std::string& file) {
+std::shared_ptr<const AnimationClip> AnimationClip::Parse(const Json& j, const std::string& name, ReadPlace& at) {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
-    auto fail = [&](const std::string& where, const std::string& message) {
-        Log::Error("{}: clip '{}', {}: {}", file, name, where, message);
-    };
     if (!j.is_object()) {
-        fail("top", "expected an object");
+        at.Fail("expected an object");
         return nullptr;
     }
+    constexpr Within<float> kTime{0, std::numeric_limits<float>::max()};
     float last = 0;
-    if (j.contains("loop")) {
-        if (j["loop"].is_boolean()) clip->loop = j["loop"].get<bool>();
-        else fail("loop", "expected true or false");
-    }
-    if (j.contains("curves")) {
-        const Json& curves = j["curves"];
-        if (!curves.is_array()) fail("curves", "expected a list");
-        for (std::size_t ci = 0; curves.is_array() && ci < curves.size(); ++ci) {
-            const Json& c = curves[ci];
-            const std::string where = "curves[" + std::to_string(ci) + "]";
-            if (!c.is_object()) {
-                fail(where, "expected an object");
+    ReadMember(j, "loop", clip->loop, at);
+    const Json* curves = ListMember(j, "curves", at);
+    for (std::size_t ci = 0; curves && ci < curves->size(); ++ci) {
+        const Json& c = (*curves)[ci];
+        FieldScope list(at, "curves");
+        FieldScope entry(at, ci);
+        const int errorsBefore = at.errors;
+        if (!c.is_object()) {
+            at.Fail("expected an object");
+            continue;
+        }
+        AnimationCurve curve;
+        ReadMember(c, "path", curve.path, at);
+        int size = -1;  // -1: any value (fields)
+        if (c.contains("property")) {
+            std::string p;
+            ReadMember(c, "property", p, at);
+            const PropertyName* found = nullptr;
+            for (const auto& pn : kProperties)
+                if (p == pn.name) found = &pn;
+            if (!found) {
+                FieldScope field(at, "property");
+                at.Fail("unknown property \"" + p + "\"");
                 continue;
             }
-            AnimationCurve curve;
-            if (c.contains("path")) {
-                if (!c["path"].is_string()) {
-                    fail(where + ".path", "expected a string");
-                    continue;
-                }
-                curve.path = c["path"].get<std::string>();
+            curve.property = found->property;
+            size = found->size;
+            curve.numeric = size > 0;
+        } else if (c.contains("component") && c.contains("field")) {
+            curve.property = CurveProperty::Field;
+            ReadMember(c, "component", curve.component, at);
+            ReadMember(c, "field", curve.field, at);
+        } else {
+            at.Fail("needs a \"property\", or a \"component\" and a \"field\"");
+            continue;
+        }
+        const Json* keys = ListMember(c, "keys", at);
+        if (at.errors != errorsBefore) continue;
+        if (!keys || keys->empty()) {
+            FieldScope field(at, "keys");
+            at.Fail("expected a list of keys");
+            continue;
+        }
+        bool allNumeric = true;
+        for (std::size_t ki = 0; ki < keys->size() && at.errors == errorsBefore; ++ki) {
+            const Json& k = (*keys)[ki];
+            FieldScope keyList(at, "keys");
+            FieldScope keyAt(at, ki);
+            if (!k.is_object() || !k.contains("value")) {
+                at.Fail("expected {\"time\": seconds, \"value\": ...}");
+                break;
             }
-            int size = -1;  // -1: any value (fields)
-            if (c.contains("property")) {
-                const std::string p = c["property"].is_string() ? c["property"].get<std::string>() : "";
-                const PropertyName* found = nullptr;
-                for (const auto& pn : kProperties)
-                    if (p == pn.name) found = &pn;
-                if (!found) {
-                    fail(where + ".property", "unknown property \"" + p + "\"");
-                    continue;
-                }
-                curve.property = found->property;
-                size = found->size;
-                curve.numeric = size > 0;
-            } else if (c.contains("component") && c.contains("field") && c["component"].is_string() &&
-                       c["field"].is_string()) {
-                curve.property = CurveProperty::Field;
-                curve.component = c["component"].get<std::string>();
-                curve.field = c["field"].get<std::string>();
+            AnimationKey key;
+            if (!ReadRequired(k, "time", key.time, at, kTime)) break;
+            key.value = k["value"];
+            FieldScope value(at, "value");
+            const bool numeric = ToNumbers(key.value, key.numbers);
+            if (size == 0 && !key.value.is_boolean()) {
+                at.Fail("expected true or false");
+            } else if (size > 0 && (!numeric || static_cast<int>(key.numbers.size()) != size)) {
+                at.Fail("expected " + std::to_string(size) + " finite numbers");
+            } else if (!curve.keys.empty() && numeric && allNumeric &&
+                       key.numbers.size() != curve.keys.front().numbers.size()) {
+                at.Fail("has a different number of values than the first key");
             } else {
-                fail(where, "needs a \"property\", or a \"component\" and a \"field\"");
-                continue;
-            }
-            if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty()) {
-                fail(where + ".keys", "expected a list of keys");
-                continue;
-            }
-            bool ok = true;
-            bool allNumeric = true;
-            for (std::size_t ki = 0; ki < c["keys"].size(); ++ki) {
-                const Json& k = c["keys"][ki];
-                const std::string kw = where + ".keys[" + std::to_string(ki) + "]";
-                if (!k.is_object() || !k.contains("time") || !k["time"].is_number() || !k.contains("value")) {
-                    fail(kw, "expected {\"time\": seconds, \"value\": ...}");
-                    ok = false;
-                    break;
-                }
-                AnimationKey key;
-                key.time = k["time"].get<float>();
-                key.value = k["value"];
-                if (!std::isfinite(key.time) || key.time < 0) {
-                    fail(kw + ".time", "expected a time of 0 or more");
-                    ok = false;
-                    break;
-                }
-                const bool numeric = ToNumbers(key.value, key.numbers);
-                if (size == 0 && !key.value.is_boolean()) {
-                    fail(kw + ".value", "expected true or false");
-                    ok = false;
-                    break;
-                }
-                if (size > 0 && (!numeric || static_cast<int>(key.numbers.size()) != size)) {
-                    fail(kw + ".value", "expected " + std::to_string(size) + " numbers");
-                    ok = false;
-                    break;
-                }
-                if (!curve.keys.empty() && numeric && allNumeric &&
-                    key.numbers.size() != curve.keys.front().numbers.size()) {
-                    fail(kw + ".value", "has a different number of values than the first key");
-                    ok = false;
-                    break;
-                }
                 allNumeric = allNumeric && numeric;
                 curve.keys.push_back(std::move(key));
             }
-            if (!ok) continue;
-            if (curve.property == CurveProperty::Field) curve.numeric = allNumeric;
-            std::stable_sort(curve.keys.begin(), curve.keys.end(),
-                             [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
-            last = std::max(last, curve.keys.back().time);
-            clip->curves.push_back(std::move(curve));
         }
+        if (at.errors != errorsBefore) continue;
+        if (curve.property == CurveProperty::Field) curve.numeric = allNumeric;
+        std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                         [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
+        last = std::max(last, curve.keys.back().time);
+        clip->curves.push_back(std::move(curve));
     }
-    if (j.contains("events")) {
-        const Json& events = j["events"];
-        if (!events.is_array()) fail("events", "expected a list");
-        for (std::size_t ei = 0; events.is_array() && ei < events.size(); ++ei) {
-            const Json& e = events[ei];
-            const std::string where = "events[" + std::to_string(ei) + "]";
-            if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("function") ||
-                !e["function"].is_string() || e["function"].get<std::string>().empty()) {
-                fail(where, "expected {\"time\": seconds, \"function\": \"Name\"}");
-                continue;
-            }
-            AnimationEvent ev;
-            ev.time = e["time"].get<float>();
-            ev.function = e["function"].get<std::string>();
-            if (!std::isfinite(ev.time) || ev.time < 0) {
-                fail(where + ".time", "expected a time of 0 or more");
-                continue;
-            }
-            if (e.contains("argument")) {
-                ev.argument = ArgumentOf(e["argument"]);
-                if (std::holds_alternative<std::monostate>(ev.argument) && !e["argument"].is_null()) {
-                    fail(where + ".argument", "expected a number, true/false or a string");
-                    continue;
-                }
-            }
-            last = std::max(last, ev.time);
-            clip->events.push_back(std::move(ev));
+    const Json* events = ListMember(j, "events", at);
+    for (std::size_t ei = 0; events && ei < events->size(); ++ei) {
+        const Json& e = (*events)[ei];
+        FieldScope list(at, "events");
+        FieldScope entry(at, ei);
+        const int errorsBefore = at.errors;
+        AnimationEvent ev;
+        if (!e.is_object()) {
+            at.Fail("expected {\"time\": seconds, \"function\": \"Name\"}");
+            continue;
         }
-        std::stable_sort(clip->events.begin(), clip->events.end(),
-                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        ReadRequired(e, "time", ev.time, at, kTime);
+        ReadRequired(e, "function", ev.function, at);
+        if (at.errors == errorsBefore && ev.function.empty()) at.Fail("expected {\"time\": seconds, \"function\": \"Name\"}");
+        if (auto arg = e.find("argument"); arg != e.end() && at.errors == errorsBefore) {
+            FieldScope field(at, "argument");
+            ev.argument = ArgumentOf(*arg, at);
+        }
+        if (at.errors != errorsBefore) continue;
+        last = std::max(last, ev.time);
+        clip->events.push_back(std::move(ev));
     }
+    std::stable_sort(clip->events.begin(), clip->events.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     clip->length = last;
-    if (j.contains("length")) {
-        if (j["length"].is_number() && std::isfinite(j["length"].get<float>()) && j["length"].get<float>() >= 0)
-            clip->length = j["length"].get<float>();
-        else
-            fail("length", "expected a length of 0 or more seconds");
-    }
+    ReadMember(j, "length", clip->length, at, kTime);
     // An event after the end would never fire.
+    FieldScope field(at, "events");
     for (const AnimationEvent& e : clip->events)
-        if (e.time > clip->length) fail("events", "'" + e.function + "' lies after the end of the clip and never fires");
+        if (e.time > clip->length) at.Fail("'" + e.function + "' lies after the end of the clip and never fires");
     return clip;
 }
 
@@ -272,9 +255,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& name
     std::shared_ptr<const AnimationClip> clip;
     std::string error;
     if (auto text = Files::ReadAll(path, &error)) {
-        const Json j = Json::parse(*text, nullptr, false);
-        if (j.is_discarded()) Log::Error("{}: not valid JSON", path);
-        else clip = Parse(j, name, path);
+        ReadPlace at(path);
+        if (auto j = ParseJson(*text, at)) clip = Parse(*j, name, at);
     } else {
         Log::Error("Animation clip '{}' does not exist ({})", name, path);
     }

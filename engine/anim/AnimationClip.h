@@ -60,8 +60,9 @@ public:
     std::vector<AnimationCurve> curves;
     std::vector<AnimationEvent> events;  // by time
 
-    // Reads a clip; each problem is logged naming `file` and skipped.
-    static std::shared_ptr<const AnimationClip> Parse(const Json& j, const std::string& name, const std::string& file);
+    // Reads a clip; each problem is logged at `at` (the file, and the clip's place in it)
+    // and skipped.
+    static std::shared_ptr<const AnimationClip> Parse(const Json& j, const std::string& name, ReadPlace& at);
     // <assets>/animations/NAME.json, read once and kept; null (logged) when missing or bad.
     static std::shared_ptr<const AnimationClip> Load(const std::string& name);
 };

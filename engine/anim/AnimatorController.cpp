@@ -4,7 +4,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Assets.h"
 
-#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -18,33 +18,28 @@ int AnimatorController::FindState(std::string_view state) const {
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& j, const std::string& name,
                                                                      const std::string& file) {
-    auto fail = [&](const std::string& where, const std::string& message) {
-        Log::Error("{}: {}: {}", file, where, message);
-    };
+    ReadPlace at(file);
     if (!j.is_object()) {
-        fail("top", "expected an object");
+        at.Fail("expected an object");
         return nullptr;
     }
     auto c = std::make_shared<AnimatorController>();
     c->name = name;
 
-    if (j.contains("parameters")) {
-        const Json& ps = j["parameters"];
-        for (std::size_t i = 0; ps.is_array() && i < ps.size(); ++i) {
-            const Json& p = ps[i];
-            const std::string where = "parameters[" + std::to_string(i) + "]";
-            if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) {
-                fail(where, "expected {\"name\": \"Name\", \"default\": false}");
+    if (const Json* ps = ListMember(j, "parameters", at)) {
+        FieldScope list(at, "parameters");
+        for (std::size_t i = 0; i < ps->size(); ++i) {
+            const Json& p = (*ps)[i];
+            FieldScope entry(at, i);
+            AnimatorParameterDefault d{"", false};
+            if (!p.is_object()) {
+                at.Fail("expected {\"name\": \"Name\", \"default\": false}");
                 continue;
             }
-            AnimatorParameterDefault d{p["name"].get<std::string>(), false};
-            if (p.contains("default")) {
-                if (p["default"].is_boolean()) d.value = p["default"].get<bool>();
-                else fail(where + ".default", "expected true or false");
-            }
+            if (!ReadRequired(p, "name", d.name, at)) continue;
+            ReadMember(p, "default", d.value, at);
             c->parameters.push_back(std::move(d));
         }
-        if (!ps.is_array()) fail("parameters", "expected a list");
     }
     auto hasParameter = [&](const std::string& n) {
         for (const auto& p : c->parameters)
@@ -52,116 +47,102 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
         return false;
     };
 
-    const Json* clips = j.contains("clips") && j["clips"].is_object() ? &j["clips"] : nullptr;
-    if (j.contains("clips") && !clips) fail("clips", "expected an object of clips by name");
+    const Json* clips = ObjectMember(j, "clips", at);
     std::map<std::string, std::shared_ptr<const AnimationClip>> ownClips;
 
-    if (!j.contains("states") || !j["states"].is_array()) {
-        fail("states", "expected a list of states");
+    const Json* states = ListMember(j, "states", at);
+    if (!states) {
+        if (!j.contains("states")) at.Fail("expected a list of states");
         return nullptr;
     }
-    for (std::size_t i = 0; i < j["states"].size(); ++i) {
-        const Json& s = j["states"][i];
-        const std::string where = "states[" + std::to_string(i) + "]";
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
-            fail(where, "expected {\"name\": \"Name\", \"clip\": \"Clip\"}");
-            continue;
-        }
+    for (std::size_t i = 0; i < states->size(); ++i) {
+        const Json& s = (*states)[i];
+        FieldScope list(at, "states");
+        FieldScope entry(at, i);
         AnimatorState state;
-        state.name = s["name"].get<std::string>();
-        if (state.name == AnyState || c->FindState(state.name) >= 0) {
-            fail(where + ".name", "\"" + state.name + "\" is taken");
+        if (!s.is_object()) {
+            at.Fail("expected {\"name\": \"Name\", \"clip\": \"Clip\"}");
             continue;
         }
-        if (s.contains("speed")) {
-            if (s["speed"].is_number() && std::isfinite(s["speed"].get<float>()) && s["speed"].get<float>() >= 0)
-                state.speed = s["speed"].get<float>();
-            else
-                fail(where + ".speed", "expected a speed of 0 or more");
+        if (!ReadRequired(s, "name", state.name, at)) continue;
+        if (state.name == AnyState || c->FindState(state.name) >= 0) {
+            FieldScope field(at, "name");
+            at.Fail("\"" + state.name + "\" is taken");
+            continue;
         }
-        if (s.contains("clip") && !s["clip"].is_null()) {
-            if (!s["clip"].is_string()) {
-                fail(where + ".clip", "expected a clip name");
+        ReadMember(s, "speed", state.speed, at, Within(0.0f, std::numeric_limits<float>::max()));
+        std::string clip;
+        if (s.contains("clip") && !s["clip"].is_null() && ReadMember(s, "clip", clip, at)) {
+            if (auto it = ownClips.find(clip); it != ownClips.end()) {
+                state.clip = it->second;
+            } else if (clips && clips->contains(clip)) {
+                ReadPlace clipAt(file);
+                clipAt.field = "clips." + clip;
+                state.clip = AnimationClip::Parse((*clips)[clip], clip, clipAt);
+                ownClips[clip] = state.clip;
             } else {
-                const std::string clip = s["clip"].get<std::string>();
-                if (auto it = ownClips.find(clip); it != ownClips.end()) {
-                    state.clip = it->second;
-                } else if (clips && clips->contains(clip)) {
-                    state.clip = AnimationClip::Parse((*clips)[clip], clip, file);
-                    ownClips[clip] = state.clip;
-                } else {
-                    state.clip = AnimationClip::Load(clip);
-                }
-                if (!state.clip) fail(where + ".clip", "no clip \"" + clip + "\"; the state plays nothing");
+                state.clip = AnimationClip::Load(clip);
             }
+            FieldScope field(at, "clip");
+            if (!state.clip) at.Fail("no clip \"" + clip + "\"; the state plays nothing");
         }
         c->states.push_back(std::move(state));
     }
     if (c->states.empty()) {
-        fail("states", "no usable state");
+        FieldScope field(at, "states");
+        at.Fail("no usable state");
         return nullptr;
     }
-    if (j.contains("defaultState")) {
-        const int d = j["defaultState"].is_string() ? c->FindState(j["defaultState"].get<std::string>()) : -1;
-        if (d < 0) fail("defaultState", "names no state; the first state is the default");
+    std::string defaultState;
+    if (ReadMember(j, "defaultState", defaultState, at)) {
+        FieldScope field(at, "defaultState");
+        const int d = c->FindState(defaultState);
+        if (d < 0) at.Fail("names no state; the first state is the default");
         else c->defaultState = d;
     }
 
-    if (j.contains("transitions")) {
-        const Json& ts = j["transitions"];
-        if (!ts.is_array()) fail("transitions", "expected a list");
-        for (std::size_t i = 0; ts.is_array() && i < ts.size(); ++i) {
-            const Json& t = ts[i];
-            const std::string where = "transitions[" + std::to_string(i) + "]";
-            if (!t.is_object() || !t.contains("from") || !t["from"].is_string() || !t.contains("to") ||
-                !t["to"].is_string()) {
-                fail(where, "expected {\"from\": \"State\", \"to\": \"State\", \"conditions\": [...]}");
-                continue;
-            }
-            AnimatorTransition tr;
-            const std::string from = t["from"].get<std::string>();
-            tr.from = from == AnyState ? -1 : c->FindState(from);
-            tr.to = c->FindState(t["to"].get<std::string>());
-            if ((from != AnyState && tr.from < 0) || tr.to < 0) {
-                fail(where, "names a state that does not exist");
-                continue;
-            }
-            if (t.contains("exitTime")) {
-                if (t["exitTime"].is_number() && t["exitTime"].get<float>() >= 0) tr.exitTime = t["exitTime"].get<float>();
-                else fail(where + ".exitTime", "expected a number of 0 or more");
-            }
-            bool ok = true;
-            if (t.contains("conditions")) {
-                const Json& cs = t["conditions"];
-                for (std::size_t k = 0; cs.is_array() && k < cs.size(); ++k) {
-                    const Json& cj = cs[k];
-                    const std::string cw = where + ".conditions[" + std::to_string(k) + "]";
-                    if (!cj.is_object() || !cj.contains("parameter") || !cj["parameter"].is_string() ||
-                        (cj.contains("equals") && !cj["equals"].is_boolean())) {
-                        fail(cw, "expected {\"parameter\": \"Name\", \"equals\": true}");
-                        ok = false;
-                        break;
-                    }
-                    AnimatorCondition cond{cj["parameter"].get<std::string>(), cj.value("equals", true)};
-                    if (!hasParameter(cond.parameter)) {
-                        fail(cw, "no parameter \"" + cond.parameter + "\"");
-                        ok = false;
-                        break;
-                    }
-                    tr.conditions.push_back(std::move(cond));
-                }
-                if (!cs.is_array()) {
-                    fail(where + ".conditions", "expected a list");
-                    ok = false;
-                }
-            }
-            if (!ok) continue;  // a transition with a broken condition would fire when it should not
-            if (tr.conditions.empty() && tr.exitTime < 0) {
-                fail(where, "has neither conditions nor an exit time and is ignored");
-                continue;
-            }
-            c->transitions.push_back(std::move(tr));
+    const Json* ts = ListMember(j, "transitions", at);
+    for (std::size_t i = 0; ts && i < ts->size(); ++i) {
+        const Json& t = (*ts)[i];
+        FieldScope list(at, "transitions");
+        FieldScope entry(at, i);
+        std::string from, to;
+        if (!t.is_object()) {
+            at.Fail("expected {\"from\": \"State\", \"to\": \"State\", \"conditions\": [...]}");
+            continue;
         }
+        if (!ReadRequired(t, "from", from, at) || !ReadRequired(t, "to", to, at)) continue;
+        AnimatorTransition tr;
+        tr.from = from == AnyState ? -1 : c->FindState(from);
+        tr.to = c->FindState(to);
+        if ((from != AnyState && tr.from < 0) || tr.to < 0) {
+            at.Fail("names a state that does not exist");
+            continue;
+        }
+        ReadMember(t, "exitTime", tr.exitTime, at, Within(0.0f, std::numeric_limits<float>::max()));
+        const int errorsBefore = at.errors;
+        if (const Json* cs = ListMember(t, "conditions", at)) {
+            FieldScope conditions(at, "conditions");
+            for (std::size_t k = 0; at.errors == errorsBefore && k < cs->size(); ++k) {
+                const Json& cj = (*cs)[k];
+                FieldScope condition(at, k);
+                AnimatorCondition cond;
+                if (!cj.is_object()) {
+                    at.Fail("expected {\"parameter\": \"Name\", \"equals\": true}");
+                } else if (ReadRequired(cj, "parameter", cond.parameter, at)) {
+                    ReadMember(cj, "equals", cond.equals, at);
+                    if (!hasParameter(cond.parameter)) at.Fail("no parameter \"" + cond.parameter + "\"");
+                    else if (at.errors == errorsBefore) tr.conditions.push_back(std::move(cond));
+                }
+            }
+        }
+        // A transition with a broken condition would fire when it should not.
+        if (at.errors != errorsBefore) continue;
+        if (tr.conditions.empty() && tr.exitTime < 0) {
+            at.Fail("has neither conditions nor an exit time and is ignored");
+            continue;
+        }
+        c->transitions.push_back(std::move(tr));
     }
     return c;
 }
@@ -180,9 +161,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
     std::shared_ptr<const AnimatorController> c;
     std::string error;
     if (auto text = Files::ReadAll(path, &error)) {
-        const Json j = Json::parse(*text, nullptr, false);
-        if (j.is_discarded()) Log::Error("{}: not valid JSON", path);
-        else c = Parse(j, name, path);
+        ReadPlace at(path);
+        if (auto j = ParseJson(*text, at)) c = Parse(*j, name, path);
     } else {
         Log::Error("Animator controller '{}' does not exist ({})", name, path);
     }

@@ -63,21 +63,20 @@ ClipRef ReadGenerated(const std::string& name, const std::string& path) {
         Log::Error("Sound {}: {}", path, error);
         return nullptr;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (!j.is_object() || !j.contains("length") || !j["length"].is_number() || j["length"].get<double>() <= 0) {
-        Log::Error("Sound {}: expected an object with \"length\" in seconds (above 0)", path);
-        return nullptr;
-    }
-    const float length = j["length"].get<float>();
-    auto sound = Synthesize(j, error);
+    ReadPlace at(path);
+    std::optional<Json> j = ParseJson(*text, at);
+    if (!j) return nullptr;
+    auto sound = Synthesize(*j, error);
     if (!sound) {
         Log::Error("Sound {}: {}", path, error);
         return nullptr;
     }
+    float length = 0;
+    ReadMember(*j, "length", length, at);  // checked by the generator
     std::vector<std::int16_t> samples(sound->samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(sound->samples[i], -1.0f, 1.0f) * 32767.0f));
-    return std::make_shared<const AudioClip>(AudioClip{name, length, path, std::move(j), sound->sampleRate, 1, std::move(samples)});
+    return std::make_shared<const AudioClip>(AudioClip{name, length, path, std::move(*j), sound->sampleRate, 1, std::move(samples)});
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <stdexcept>
+#include <optional>
 
 namespace engine {
 
@@ -19,38 +19,36 @@ constexpr std::size_t kMaxPartials = 32;
 constexpr int kMaxRepeats = 256;
 constexpr double kMaxWork = 60e6;  // samples over all layers and repeats
 
-struct BadParam : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // ---- reading the parameters
+//
+// Every problem is noted at `at`; nothing is generated when there was one, so the first
+// is what the caller hears about.
 
-double Num(const Json& obj, const char* key, double def, double lo, double hi, const std::string& where) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return def;
-    if (!it->is_number()) throw BadParam(fmt::format("{}\"{}\" must be a number", where, key));
-    const double v = it->get<double>();
-    if (!(v >= lo && v <= hi)) throw BadParam(fmt::format("{}\"{}\" must be from {} to {}", where, key, lo, hi));
+double Num(const Json& obj, const char* key, double def, double lo, double hi, ReadPlace& at) {
+    double v = def;
+    ReadMember(obj, key, v, at, Within(lo, hi));
     return v;
 }
 
-std::string Word(const Json& obj, const char* key, const std::string& def, std::initializer_list<const char*> allowed,
-                 const std::string& where) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return def;
-    if (it->is_string())
-        for (const char* a : allowed)
-            if (it->get<std::string>() == a) return a;
-    std::string list;
-    for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-    throw BadParam(fmt::format("{}\"{}\" must be one of: {}", where, key, list));
+// A whole number: a count or a rate that a fraction would only pretend to set.
+template <class T>
+T Whole(const Json& obj, const char* key, T def, T lo, T hi, ReadPlace& at) {
+    T v = def;
+    ReadMember(obj, key, v, at, Within(lo, hi));
+    return v;
 }
 
-const Json* Part(const Json& obj, const char* key, const std::string& where) {
+int Word(const Json& obj, const char* key, int def, std::initializer_list<std::string_view> allowed, ReadPlace& at) {
     auto it = obj.find(key);
-    if (it == obj.end()) return nullptr;
-    if (!it->is_object()) throw BadParam(fmt::format("{}\"{}\" must be an object", where, key));
-    return &*it;
+    if (it == obj.end()) {
+        if (def < 0) {
+            FieldScope field(at, key);
+            at.Fail("missing");
+        }
+        return std::max(def, 0);
+    }
+    FieldScope field(at, key);
+    return std::max(ReadChoice(*it, allowed, at), 0);
 }
 
 enum class Kind { Noise, Tone, Crackle };
@@ -90,74 +88,75 @@ struct Layer {
     Repeat repeat;
 };
 
-Modulation ReadMod(const Json& layer, const char* key, double maxDepth, const std::string& where) {
+Modulation ReadMod(const Json& layer, const char* key, double maxDepth, ReadPlace& at) {
     Modulation m;
-    if (const Json* j = Part(layer, key, where)) {
-        const std::string w = where + key + ".";
-        m.rate = Num(*j, "rate", 0, 0, 1000, w);
-        m.depth = Num(*j, "depth", 0, 0, maxDepth, w);
+    if (const Json* j = ObjectMember(layer, key, at)) {
+        FieldScope field(at, key);
+        m.rate = Num(*j, "rate", 0, 0, 1000, at);
+        m.depth = Num(*j, "depth", 0, 0, maxDepth, at);
     }
     return m;
 }
 
-Layer ReadLayer(const Json& j, std::size_t index, double clipLength, double nyquist) {
-    const std::string where = fmt::format("layer {}: ", index);
-    if (!j.is_object()) throw BadParam(where + "must be an object");
+Layer ReadLayer(const Json& j, double clipLength, double nyquist, ReadPlace& at) {
     Layer l;
-    const std::string type = Word(j, "type", "", {"noise", "tone", "crackle"}, where);
-    l.kind = type == "noise" ? Kind::Noise : type == "tone" ? Kind::Tone : Kind::Crackle;
-    l.start = Num(j, "start", 0, 0, clipLength, where);
-    l.length = Num(j, "length", -1, 0, kSynthMaxLength, where);
-    if (!j.contains("length")) l.length = -1;
-    l.gain = Num(j, "gain", 1, 0, 10, where);
-    if (l.kind == Kind::Noise) l.brown = Word(j, "color", "white", {"white", "brown"}, where) == "brown";
-    if (l.kind == Kind::Crackle) l.density = Num(j, "density", 100, 1, 20000, where);
+    if (!j.is_object()) {
+        at.Fail("expected an object");
+        return l;
+    }
+    l.kind = static_cast<Kind>(Word(j, "type", -1, {"noise", "tone", "crackle"}, at));
+    l.start = Num(j, "start", 0, 0, clipLength, at);
+    l.length = j.contains("length") ? Num(j, "length", -1, 0, kSynthMaxLength, at) : -1;
+    l.gain = Num(j, "gain", 1, 0, 10, at);
+    if (l.kind == Kind::Noise) l.brown = Word(j, "color", 0, {"white", "brown"}, at) == 1;
+    if (l.kind == Kind::Crackle) l.density = Num(j, "density", 100, 1, 20000, at);
     if (l.kind == Kind::Tone) {
-        const std::string wave = Word(j, "wave", "sine", {"sine", "saw", "square", "triangle"}, where);
-        l.wave = wave == "sine" ? Wave::Sine : wave == "saw" ? Wave::Saw : wave == "square" ? Wave::Square : Wave::Triangle;
-        if (!j.contains("freq")) throw BadParam(where + "a tone needs \"freq\"");
-        l.freq = Num(j, "freq", 440, 1, nyquist, where);
-        l.to = Num(j, "to", 0, 1, nyquist, where);
-        if (auto it = j.find("partials"); it != j.end()) {
-            if (!it->is_array() || it->empty() || it->size() > kMaxPartials)
-                throw BadParam(fmt::format("{}\"partials\" must be a list of 1 to {} objects", where, kMaxPartials));
-            for (std::size_t k = 0; k < it->size(); ++k) {
-                const Json& p = (*it)[k];
-                const std::string pw = fmt::format("{}partial {}: ", where, k);
-                if (!p.is_object()) throw BadParam(pw + "must be an object");
-                l.partials.push_back({Num(p, "ratio", 1, 0.01, 100, pw), Num(p, "gain", 1, 0, 10, pw), Num(p, "decay", 1, 0.01, 100, pw)});
+        l.wave = static_cast<Wave>(Word(j, "wave", 0, {"sine", "saw", "square", "triangle"}, at));
+        ReadRequired(j, "freq", l.freq, at, Within(1.0, nyquist));
+        l.to = Num(j, "to", 0, 1, nyquist, at);
+        if (const Json* ps = ListMember(j, "partials", at)) {
+            FieldScope field(at, "partials");
+            if (ps->empty() || ps->size() > kMaxPartials)
+                at.Fail(fmt::format("expected a list of 1 to {} objects", kMaxPartials));
+            for (std::size_t k = 0; k < ps->size() && k < kMaxPartials; ++k) {
+                const Json& p = (*ps)[k];
+                FieldScope entry(at, k);
+                if (!p.is_object()) {
+                    at.Fail("expected an object");
+                    continue;
+                }
+                l.partials.push_back({Num(p, "ratio", 1, 0.01, 100, at), Num(p, "gain", 1, 0, 10, at),
+                                      Num(p, "decay", 1, 0.01, 100, at)});
             }
         } else {
             l.partials.push_back({});
         }
     }
-    if (const Json* e = Part(j, "envelope", where)) {
-        const std::string w = where + "envelope.";
-        l.env.attack = Num(*e, "attack", l.env.attack, 0, kSynthMaxLength, w);
-        l.env.decay = Num(*e, "decay", 0, 0, 600, w);
-        l.env.sustain = Num(*e, "sustain", 0, 0, 1, w);
-        l.env.release = Num(*e, "release", l.env.release, 0, kSynthMaxLength, w);
+    if (const Json* e = ObjectMember(j, "envelope", at)) {
+        FieldScope field(at, "envelope");
+        l.env.attack = Num(*e, "attack", l.env.attack, 0, kSynthMaxLength, at);
+        l.env.decay = Num(*e, "decay", 0, 0, 600, at);
+        l.env.sustain = Num(*e, "sustain", 0, 0, 1, at);
+        l.env.release = Num(*e, "release", l.env.release, 0, kSynthMaxLength, at);
     }
-    if (const Json* f = Part(j, "filter", where)) {
-        const std::string w = where + "filter.";
-        const std::string ft = Word(*f, "type", "", {"lowpass", "highpass", "bandpass"}, w);
-        l.filter.type = ft == "lowpass" ? FilterType::Lowpass : ft == "highpass" ? FilterType::Highpass : FilterType::Bandpass;
-        if (!f->contains("freq")) throw BadParam(where + "\"filter\" needs \"freq\"");
-        l.filter.freq = Num(*f, "freq", 1000, 10, nyquist, w);
-        l.filter.to = Num(*f, "to", 0, 10, nyquist, w);
-        l.filter.q = Num(*f, "q", 0.707, 0.1, 30, w);
+    if (const Json* f = ObjectMember(j, "filter", at)) {
+        FieldScope field(at, "filter");
+        l.filter.type = static_cast<FilterType>(1 + Word(*f, "type", -1, {"lowpass", "highpass", "bandpass"}, at));
+        ReadRequired(*f, "freq", l.filter.freq, at, Within(10.0, nyquist));
+        l.filter.to = Num(*f, "to", 0, 10, nyquist, at);
+        l.filter.q = Num(*f, "q", 0.707, 0.1, 30, at);
     }
-    l.tremolo = ReadMod(j, "tremolo", 1, where);
-    l.vibrato = ReadMod(j, "vibrato", 0.9, where);
-    l.wobble = ReadMod(j, "wobble", 0.9, where);
-    l.flutter = ReadMod(j, "flutter", 1, where);
-    if (const Json* r = Part(j, "repeat", where)) {
-        const std::string w = where + "repeat.";
-        l.repeat.count = static_cast<int>(Num(*r, "count", 1, 1, kMaxRepeats, w));
-        l.repeat.every = Num(*r, "every", 0, 0, kSynthMaxLength, w);
-        l.repeat.pitch = Num(*r, "pitch", 1, 0.1, 10, w);
-        l.repeat.gain = Num(*r, "gain", 1, 0, 10, w);
-        l.repeat.jitter = Num(*r, "jitter", 0, 0, 1, w);
+    l.tremolo = ReadMod(j, "tremolo", 1, at);
+    l.vibrato = ReadMod(j, "vibrato", 0.9, at);
+    l.wobble = ReadMod(j, "wobble", 0.9, at);
+    l.flutter = ReadMod(j, "flutter", 1, at);
+    if (const Json* r = ObjectMember(j, "repeat", at)) {
+        FieldScope field(at, "repeat");
+        l.repeat.count = Whole(*r, "count", 1, 1, kMaxRepeats, at);
+        l.repeat.every = Num(*r, "every", 0, 0, kSynthMaxLength, at);
+        l.repeat.pitch = Num(*r, "pitch", 1, 0.1, 10, at);
+        l.repeat.gain = Num(*r, "gain", 1, 0, 10, at);
+        l.repeat.jitter = Num(*r, "jitter", 0, 0, 1, at);
     }
     return l;
 }
@@ -328,17 +327,23 @@ void RenderLayer(const Layer& l, int r, std::size_t n, std::size_t offset, int r
     }
 }
 
-SynthSound Render(const Json& j) {
-    if (!j.is_object()) throw BadParam("expected an object");
-    const double length = Num(j, "length", 0, 0, kSynthMaxLength, "");
-    if (length <= 0) throw BadParam(fmt::format("\"length\" must be above 0 and at most {}", kSynthMaxLength));
+std::optional<SynthSound> Render(const Json& j, ReadPlace& at) {
+    if (!j.is_object()) {
+        at.Fail("expected an object");
+        return std::nullopt;
+    }
+    double length = 0;
+    if (ReadRequired(j, "length", length, at, Within(0.0, kSynthMaxLength)) && length <= 0) {
+        FieldScope field(at, "length");
+        at.Fail(fmt::format("expected a length above 0 and at most {} seconds", kSynthMaxLength));
+    }
     SynthSound out;
-    out.sampleRate = static_cast<int>(Num(j, "rate", 44100, 8000, 96000, ""));
+    out.sampleRate = Whole(j, "rate", 44100, 8000, 96000, at);
     const int rate = out.sampleRate;
-    const auto seed = static_cast<std::uint64_t>(Num(j, "seed", 0, 0, 4294967295.0, ""));
-    const double peak = Num(j, "peak", 0.8, 0.01, 1, "");
-    const bool loopable = j.contains("loopable") && j["loopable"].is_boolean() && j["loopable"].get<bool>();
-    if (j.contains("loopable") && !j["loopable"].is_boolean()) throw BadParam("\"loopable\" must be true or false");
+    const auto seed = Whole<std::uint64_t>(j, "seed", 0, 0, 4294967295u, at);
+    const double peak = Num(j, "peak", 0.8, 0.01, 1, at);
+    bool loopable = false;
+    ReadMember(j, "loopable", loopable, at);
 
     const auto clipSamples = static_cast<std::size_t>(std::llround(length * rate));
     // A loop is rendered a little longer and its tail blended over its head.
@@ -346,14 +351,21 @@ SynthSound Render(const Json& j) {
     const double rendered = double(clipSamples + blend) / rate;
 
     std::vector<Layer> layers;
-    if (auto it = j.find("layers"); it != j.end()) {
-        if (!it->is_array() || it->size() > kMaxLayers)
-            throw BadParam(fmt::format("\"layers\" must be a list of at most {} layers", kMaxLayers));
-        for (std::size_t i = 0; i < it->size(); ++i) layers.push_back(ReadLayer((*it)[i], i, length, 0.5 * rate));
+    if (const Json* list = ListMember(j, "layers", at)) {
+        FieldScope field(at, "layers");
+        if (list->size() > kMaxLayers) at.Fail(fmt::format("expected a list of at most {} layers", kMaxLayers));
+        for (std::size_t i = 0; i < list->size() && i < kMaxLayers; ++i) {
+            FieldScope entry(at, i);
+            layers.push_back(ReadLayer((*list)[i], length, 0.5 * rate, at));
+        }
     }
+    if (at.errors > 0) return std::nullopt;
     double work = 0;
     for (const Layer& l : layers) work += l.repeat.count * (l.length >= 0 ? l.length : rendered - l.start) * rate;
-    if (work > kMaxWork) throw BadParam("too much to generate (layers times repeats times length)");
+    if (work > kMaxWork) {
+        at.Fail("too much to generate (layers times repeats times length)");
+        return std::nullopt;
+    }
 
     std::vector<double> mix(clipSamples + blend, 0.0);
     for (std::size_t li = 0; li < layers.size(); ++li) {
@@ -393,14 +405,11 @@ SynthSound Render(const Json& j) {
 }  // namespace
 
 std::optional<SynthSound> Synthesize(const Json& params, std::string& error) {
-    try {
-        return Render(params);
-    } catch (const BadParam& e) {
-        error = e.what();
-    } catch (const Json::exception& e) {
-        error = e.what();
-    }
-    return std::nullopt;
+    ReadPlace at;
+    at.log = false;  // the caller reports the first problem
+    std::optional<SynthSound> sound = Render(params, at);
+    if (!sound) error = at.firstProblem;
+    return sound;
 }
 
 }  // namespace engine

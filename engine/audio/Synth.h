@@ -21,15 +21,13 @@
 //   flutter {rate, depth}    random amplitude drift
 //   repeat {count, every, pitch (factor per repeat), gain (factor per repeat), jitter (fraction of every)}
 // A loopable clip has its end blended into its start so it repeats without a click.
-#include <nlohmann/json.hpp>
+#include "engine/platform/JsonRead.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
-
-using Json = nlohmann::ordered_json;
 
 struct SynthSound {
     int sampleRate = 44100;
@@ -39,7 +37,8 @@ struct SynthSound {
 // Limits that keep a mistyped file from eating memory.
 inline constexpr double kSynthMaxLength = 30;  // seconds
 
-// The samples for these parameters, or nullopt with `error` naming the first bad value.
+// The samples for these parameters, or nullopt with `error` naming the first bad value
+// ("field 'layers[0].freq': expected a number from 1 to 22050, not 30000").
 std::optional<SynthSound> Synthesize(const Json& params, std::string& error);
 
 }  // namespace engine

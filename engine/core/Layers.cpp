@@ -1,9 +1,8 @@
 #include "engine/core/Layers.h"
 
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonRead.h"
 #include "engine/platform/Log.h"
-
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <charconv>
@@ -51,19 +50,24 @@ void LoadNames(const std::string& path) {
     std::string error;
     auto text = Files::ReadAll(path, &error);
     if (!text) return;  // no file: only the engine's layers
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_object()) {
-        Log::Error("{}: expected an object of layer numbers and names", path);
+    ReadPlace at(path);
+    auto json = ParseJson(*text, at);
+    if (!json) return;
+    if (!json->is_object()) {
+        at.Fail("expected an object of layer numbers and names");
         return;
     }
-    for (auto& [key, value] : json.items()) {
+    for (auto& [key, value] : json->items()) {
+        FieldScope field(at, key);
         int layer = -1;
         auto res = std::from_chars(key.data(), key.data() + key.size(), layer);
-        if (res.ec != std::errc() || layer < 8 || layer > 31 || !value.is_string()) {
-            Log::Error("{}: layer \"{}\" must be a number from 8 to 31 with a name", path, key);
-            continue;
+        std::string name;
+        if (res.ec != std::errc() || res.ptr != key.data() + key.size() || layer < 8 || layer > 31) {
+            at.Fail("a layer must be a number from 8 to 31");
+        } else if (ReadValue(value, name, at)) {
+            if (name.empty()) at.Fail("a layer's name cannot be empty");
+            else Names()[static_cast<std::size_t>(layer)] = std::move(name);
         }
-        Names()[static_cast<std::size_t>(layer)] = value.get<std::string>();
     }
 }
 

@@ -1,9 +1,8 @@
 #include "engine/scene/Assets.h"
 
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonRead.h"
 #include "engine/platform/Log.h"
-
-#include <nlohmann/json.hpp>
 
 namespace engine::Assets {
 
@@ -50,14 +49,17 @@ void ReloadBuildList() {
     if (!text) {
         Log::Warning("No build list at {}", path);
     } else {
-        auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (!json.is_object() || !json.contains("scenes") || !json["scenes"].is_array()) {
-            Log::Error("{}: expected {{\"scenes\": [names in build order]}}", path);
-        } else {
-            for (auto& s : json["scenes"]) {
-                if (s.is_string()) storage.push_back(s.get<std::string>());
-                else Log::Error("{}: scene names must be strings", path);
-            }
+        ReadPlace at{path};
+        auto json = ParseJson(*text, at);
+        const Json* scenes = json ? ListMember(*json, "scenes", at) : nullptr;
+        if (json && (!json->is_object() || !json->contains("scenes"))) at.Fail("expected {\"scenes\": [names in build order]}");
+        for (std::size_t i = 0; scenes && i < scenes->size(); ++i) {
+            // A name that is not a string keeps its place, so later scenes keep their index.
+            FieldScope scope(at, "scenes");
+            FieldScope entry(at, i);
+            std::string name;
+            ReadValue((*scenes)[i], name, at);
+            storage.push_back(std::move(name));
         }
     }
     State().scenes.swap(storage);

@@ -9,21 +9,6 @@
 
 namespace engine {
 
-// ---------------------------------------------------------------- contexts
-
-std::string ReadContext::Where() const {
-    std::string w = file;
-    if (!object.empty()) w += ": object '" + object + "'";
-    if (!component.empty()) w += ", component '" + component + "'";
-    if (!field.empty()) w += ", field '" + field + "'";
-    return w;
-}
-
-void ReadContext::Fail(std::string_view message) {
-    ++errors;
-    Log::Error("{}: {}", Where(), message);
-}
-
 std::string ToString(const OperationArg& arg) {
     struct V {
         std::string operator()(std::monostate) const { return "none"; }
@@ -116,20 +101,6 @@ bool TypeInfo::Call(Component& target, std::string_view operation, const Operati
 
 // ---------------------------------------------------------------- values
 
-bool detail::ReadNumber(const Json& j, double& out, bool integral, ReadContext& r) {
-    if (!j.is_number()) {
-        r.Fail(integral ? "expected a whole number" : "expected a number");
-        return false;
-    }
-    double d = j.get<double>();
-    if (integral && (!j.is_number_integer() && std::floor(d) != d)) {
-        r.Fail("expected a whole number");
-        return false;
-    }
-    out = d;
-    return true;
-}
-
 Json FloatToJson(float v) {
     if (!std::isfinite(v)) return 0.0;  // JSON has no infinities; never written by the game
     char buf[32];
@@ -138,18 +109,16 @@ Json FloatToJson(float v) {
 }
 
 namespace {
+// All or nothing: a vector with one bad part keeps its old value.
 template <int N>
 bool ReadFloats(const Json& j, float (&out)[N], ReadContext& r, const char* what) {
     if (!j.is_array() || j.size() != N) {
         r.Fail(std::string("expected ") + what);
         return false;
     }
-    for (int i = 0; i < N; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) {
-            r.Fail(std::string("expected ") + what);
-            return false;
-        }
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
+    for (std::size_t i = 0; i < N; ++i) {
+        FieldScope scope(r, i);
+        if (!ReadValue(j[i], out[i], r)) return false;
     }
     return true;
 }
@@ -232,35 +201,27 @@ void ReadRecord(const std::vector<FieldInfo>& fields, void* self, const Json& j,
         r.Fail("expected an object of fields");
         return;
     }
-    std::string base = r.field;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        r.field = base.empty() ? it.key() : base + "." + it.key();
+        FieldScope scope(r, it.key());
         const FieldInfo* found = nullptr;
         for (const FieldInfo& f : fields)
             if (f.name == it.key()) found = &f;
         if (!found) r.Fail("unknown field");
         else found->read(self, it.value(), r);
     }
-    r.field = base;
 }
 
 // ---------------------------------------------------------------- references
 
 namespace {
 bool ReadRefId(const Json& j, ReadContext& r, std::uint32_t& id) {
-    if (!j.is_object() || !j.contains("object") || !j["object"].is_number_unsigned()) {
+    if (!j.is_object() || !j.contains("object")) {
         r.Fail("expected null or a reference {\"object\": id}");
         return false;
     }
-    id = j["object"].get<std::uint32_t>();
-    return true;
+    return ReadMember(j, "object", id, r);
 }
 
-// A reference is resolved after its field has been read, so it reports the place it came from.
-void FailAt(ReadContext& r, const std::string& where, const std::string& message) {
-    ++r.errors;
-    Log::Error("{}: {}", where, message);
-}
 }  // namespace
 
 void detail::ReadObjectRef(const Json& j, ReadContext& r, std::function<void(GameObject*)> assign) {
@@ -270,10 +231,10 @@ void detail::ReadObjectRef(const Json& j, ReadContext& r, std::function<void(Gam
     }
     std::uint32_t id = 0;
     if (!ReadRefId(j, r, id)) return;
-    // Resolved once every object of the file exists; errors keep the place they came from.
+    // Resolved once every object of the file exists; errors name the place the reference was read.
     r.fixups.push_back([&r, where = r.Where(), id, assign = std::move(assign)]() mutable {
         GameObject* o = r.resolve ? r.resolve(id) : nullptr;
-        if (!o) FailAt(r, where, "reference to object " + std::to_string(id) + " does not resolve");
+        if (!o) r.FailAt(where, "reference to object " + std::to_string(id) + " does not resolve");
         assign(o);
     });
 }
@@ -299,7 +260,7 @@ void detail::ReadComponentRef(const Json& j, ReadContext& r, const std::type_inf
     r.fixups.push_back([&r, where = r.Where(), id, typeName, assign = std::move(assign)]() mutable {
         GameObject* o = r.resolve ? r.resolve(id) : nullptr;
         if (!o) {
-            FailAt(r, where, "reference to object " + std::to_string(id) + " does not resolve");
+            r.FailAt(where, "reference to object " + std::to_string(id) + " does not resolve");
             return;
         }
         // The first component of the named type, or the first that fits the field.
@@ -307,9 +268,8 @@ void detail::ReadComponentRef(const Json& j, ReadContext& r, const std::type_inf
             if (!typeName.empty() && (!c->Type() || c->Type()->name != typeName)) continue;
             if (assign(c.get())) return;
         }
-        FailAt(r, where,
-               "object " + std::to_string(id) + " ('" + o->Name() + "') has no component " +
-                   (typeName.empty() ? std::string("of the field's type") : "'" + typeName + "'"));
+        r.FailAt(where, "object " + std::to_string(id) + " ('" + o->Name() + "') has no component " +
+                            (typeName.empty() ? std::string("of the field's type") : "'" + typeName + "'"));
     });
 }
 

@@ -18,8 +18,7 @@
 // objects and components (Ref<T>) and templates; other modules add their own.
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/platform/JsonRead.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,28 +34,17 @@
 
 namespace engine {
 
-using Json = nlohmann::ordered_json;
-
 class Component;
 class GameObject;
 
-// Where a value is being read, for error messages, and the references still to resolve.
-class ReadContext {
+// Where a value is being read, for error lines (the field path runs inside the
+// component, e.g. "Levels[2].Objectives[0].FinishPoint"), and the references still to resolve.
+class ReadContext : public ReadPlace {
 public:
-    std::string file;
-    std::string object;
-    std::string component;
-    std::string field;  // path inside the component, e.g. "Levels[2].Objectives[0].FinishPoint"
-    int errors = 0;
-
     // Maps a reference id of the file being read to the object created for it.
     std::function<GameObject*(std::uint32_t)> resolve;
     // Reference fix-ups, run once every object of the file exists.
     std::vector<std::function<void()>> fixups;
-
-    // Logs "<file>: object '<o>', component '<c>', field '<f>': <message>".
-    void Fail(std::string_view message);
-    std::string Where() const;
 };
 
 // How references are written: the id that stands for an object.
@@ -72,6 +60,14 @@ struct Codec;  // static Json Write(const T&, WriteContext&); static void Read(c
 // {name, value} pairs. A field of the type is written by name and read by name or number.
 template <class E>
 struct EnumNames;
+
+// The name of an enumeration value, or "" for a value without one.
+template <class E>
+const char* EnumName(E value) {
+    for (const auto& [name, v] : EnumNames<E>::values)
+        if (v == value) return name;
+    return "";
+}
 
 // ---- value kinds passed to operations ----
 using OperationArg = std::variant<std::monostate, int, float, bool, std::string>;
@@ -228,27 +224,17 @@ TypeBuilder<T>& TypeBuilder<T>::Inherit() {
 
 // ---- codecs ----
 
-namespace detail {
-// False (with the error reported) when j is not a number of the wanted kind.
-bool ReadNumber(const Json& j, double& out, bool integral, ReadContext& r);
-}
-
 template <>
 struct Codec<bool> {
     static Json Write(const bool& v, WriteContext&) { return v; }
-    static void Read(const Json& j, bool& v, ReadContext& r) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else r.Fail("expected true or false");
-    }
+    static void Read(const Json& j, bool& v, ReadContext& r) { ReadValue(j, v, r); }
 };
 
+// Whole numbers must fit the field's type; floats must be finite and fit theirs.
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static Json Write(const T& v, WriteContext&);
-    static void Read(const Json& j, T& v, ReadContext& r) {
-        double d = 0;
-        if (detail::ReadNumber(j, d, std::is_integral_v<T>, r)) v = static_cast<T>(d);
-    }
+    static void Read(const Json& j, T& v, ReadContext& r) { ReadValue(j, v, r); }
 };
 
 // Floats are written with the shortest text that reads back as the same float.
@@ -263,10 +249,7 @@ Json Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, boo
 template <>
 struct Codec<std::string> {
     static Json Write(const std::string& v, WriteContext&) { return v; }
-    static void Read(const Json& j, std::string& v, ReadContext& r) {
-        if (j.is_string()) v = j.get<std::string>();
-        else r.Fail("expected a string");
-    }
+    static void Read(const Json& j, std::string& v, ReadContext& r) { ReadValue(j, v, r); }
 };
 
 template <>
@@ -300,20 +283,28 @@ struct Codec<Color> {
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Json Write(const E& v, WriteContext&) {
-        for (const auto& [name, value] : EnumNames<E>::values)
-            if (value == v) return name;
+        if (const char* name = EnumName(v); *name) return name;
         return static_cast<long long>(v);
     }
+    // A number must be one of the values' numbers: anything else would be a value the
+    // code has no case for.
     static void Read(const Json& j, E& v, ReadContext& r) {
         if (j.is_string()) {
             for (const auto& [name, value] : EnumNames<E>::values)
-                if (j.get<std::string>() == name) {
+                if (j.template get_ref<const std::string&>() == name) {
                     v = value;
                     return;
                 }
-            r.Fail("unknown value \"" + j.get<std::string>() + "\"");
-        } else if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<long long>());
+            r.Fail("unknown value " + j.dump());
+        } else if (j.is_number()) {
+            std::underlying_type_t<E> n{};
+            if (!ReadValue(j, n, r)) return;
+            for (const auto& [name, value] : EnumNames<E>::values)
+                if (static_cast<std::underlying_type_t<E>>(value) == n) {
+                    v = value;
+                    return;
+                }
+            r.Fail("unknown value " + j.dump());
         } else {
             r.Fail("expected a name or a number");
         }
@@ -335,12 +326,10 @@ struct Codec<std::vector<T>> {
         // Sized first so that reference fix-ups can point at stable elements.
         v.clear();
         v.resize(j.size());
-        std::string base = r.field;
         for (std::size_t i = 0; i < j.size(); ++i) {
-            r.field = base + "[" + std::to_string(i) + "]";
+            FieldScope scope(r, i);
             Codec<T>::Read(j[i], v[i], r);
         }
-        r.field = base;
     }
 };
 

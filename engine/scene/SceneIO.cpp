@@ -24,129 +24,117 @@ struct Builder {
 
     void ReadTransform(GameObject& o, const Json& j) {
         Transform& t = o.GetTransform();
-        if (j.contains("position")) {
-            ctx.field = "position";
+        if (auto it = j.find("position"); it != j.end()) {
+            FieldScope scope(ctx, "position");
             Vec3 p = t.LocalPosition();
-            Codec<Vec3>::Read(j["position"], p, ctx);
+            Codec<Vec3>::Read(*it, p, ctx);
             t.SetLocalPosition(p);
         }
-        if (j.contains("rotation") || j.contains("euler")) {
+        if (auto it = j.find("rotation"); it != j.end()) {
+            FieldScope scope(ctx, "rotation");
             Quat q = t.LocalRotation();
-            if (j.contains("rotation")) {
-                ctx.field = "rotation";
-                Codec<Quat>::Read(j["rotation"], q, ctx);
-            } else {
-                ctx.field = "euler";
-                Codec<Quat>::Read(Json{{"euler", j["euler"]}}, q, ctx);
-            }
+            Codec<Quat>::Read(*it, q, ctx);
+            t.SetLocalRotation(q);
+        } else if (auto e = j.find("euler"); e != j.end()) {
+            FieldScope scope(ctx, "euler");
+            Quat q = t.LocalRotation();
+            Codec<Quat>::Read(Json{{"euler", *e}}, q, ctx);
             t.SetLocalRotation(q);
         }
-        if (j.contains("scale")) {
-            ctx.field = "scale";
+        if (auto it = j.find("scale"); it != j.end()) {
+            FieldScope scope(ctx, "scale");
             Vec3 s = t.LocalScale();
-            Codec<Vec3>::Read(j["scale"], s, ctx);
+            Codec<Vec3>::Read(*it, s, ctx);
             t.SetLocalScale(s);
         }
-        ctx.field.clear();
+    }
+
+    // An entry of "objects" or "children" (told as `list[index]` of the current object).
+    GameObject* BuildEntry(const Json& j, Transform* parent, const char* list, std::size_t index) {
+        if (!j.is_object()) {
+            FieldScope entries(ctx, list);
+            FieldScope at(ctx, index);
+            ctx.Fail("an object entry must be a JSON object");
+            return nullptr;
+        }
+        return BuildObject(j, parent);
     }
 
     GameObject* BuildObject(const Json& j, Transform* parent) {
         ctx.object.clear();
         ctx.component.clear();
         ctx.field.clear();
-        if (!j.is_object()) {
-            ctx.Fail("an object entry must be a JSON object");
-            return nullptr;
-        }
-        std::string name = j.value("name", std::string("GameObject"));
-        if (j.contains("name") && !j["name"].is_string()) {
-            ctx.field = "name";
-            ctx.Fail("expected a string");
-            name = "GameObject";
-        }
+        std::string name = "GameObject";
+        ReadMember(j, "name", name, ctx);
         ctx.object = name;
         GameObject* o = world.CreateObject(name, parent);
 
-        if (j.contains("id")) {
-            if (!j["id"].is_number_unsigned() || j["id"].get<std::uint32_t>() == 0) {
-                ctx.field = "id";
-                ctx.Fail("expected a positive whole number");
+        std::uint32_t fileId = 0;
+        if (ReadMember(j, "id", fileId, ctx, Within<std::uint32_t>(1, UINT32_MAX))) {
+            FieldScope scope(ctx, "id");
+            if (ids.count(fileId)) {
+                ctx.Fail("id " + std::to_string(fileId) + " is used twice; references go to the first");
             } else {
-                std::uint32_t fileId = j["id"].get<std::uint32_t>();
-                if (ids.count(fileId)) {
-                    ctx.field = "id";
-                    ctx.Fail("id " + std::to_string(fileId) + " is used twice; references go to the first");
-                } else {
-                    ids[fileId] = o;
-                    if (mode == IdMode::Scene) {
-                        o->id_ = 0;  // so that it does not find itself holding the id
-                        o->id_ = world.ReserveId(fileId);
-                    }
+                ids[fileId] = o;
+                if (mode == IdMode::Scene) {
+                    o->id_ = 0;  // so that it does not find itself holding the id
+                    o->id_ = world.ReserveId(fileId);
                 }
             }
-            ctx.field.clear();
         }
-        if (j.contains("tag")) {
-            if (j["tag"].is_string()) o->SetTag(j["tag"].get<std::string>());
-            else { ctx.field = "tag"; ctx.Fail("expected a string"); }
+        std::string tag;
+        if (ReadMember(j, "tag", tag, ctx)) o->SetTag(tag);
+        if (auto l = j.find("layer"); l != j.end()) {
+            FieldScope scope(ctx, "layer");
+            int layer = -1;
+            if (l->is_number()) {
+                if (ReadValue(*l, layer, ctx, Within(0, 31))) o->SetLayer(layer);
+            } else {
+                if (l->is_string()) layer = Layers::NameToLayer(l->get_ref<const std::string&>());
+                if (layer >= 0) o->SetLayer(layer);
+                else ctx.Fail("unknown layer " + l->dump());
+            }
         }
-        if (j.contains("layer")) {
-            const Json& l = j["layer"];
-            int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>())
-                        : l.is_number_integer() ? l.get<int>() : -1;
-            if (layer < 0 || layer > 31) { ctx.field = "layer"; ctx.Fail("unknown layer " + l.dump()); }
-            else o->SetLayer(layer);
-        }
-        if (j.contains("active")) {
-            if (j["active"].is_boolean()) o->activeSelf_ = j["active"].get<bool>();
-            else { ctx.field = "active"; ctx.Fail("expected true or false"); }
-        }
-        if (j.value("kept", false)) o->kept_ = true;
-        ctx.field.clear();
+        ReadMember(j, "active", o->activeSelf_, ctx);
+        ReadMember(j, "kept", o->kept_, ctx);
         ReadTransform(*o, j);
 
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) {
-                ctx.Fail("\"components\" must be a list");
-            } else {
-                for (const Json& cj : j["components"]) AddComponent(*o, cj);
-            }
-        }
-        if (j.contains("children")) {
-            if (!j["children"].is_array()) {
-                ctx.Fail("\"children\" must be a list");
-            } else {
-                for (const Json& child : j["children"]) {
-                    BuildObject(child, &o->GetTransform());
-                    ctx.object = name;
-                }
+        if (const Json* components = ListMember(j, "components", ctx))
+            for (std::size_t i = 0; i < components->size(); ++i) AddComponent(*o, (*components)[i], i);
+        if (const Json* children = ListMember(j, "children", ctx)) {
+            for (std::size_t i = 0; i < children->size(); ++i) {
+                BuildEntry((*children)[i], &o->GetTransform(), "children", i);
+                ctx.object = name;
+                ctx.component.clear();
+                ctx.field.clear();
             }
         }
         return o;
     }
 
-    void AddComponent(GameObject& o, const Json& cj) {
+    void AddComponent(GameObject& o, const Json& cj, std::size_t index) {
         ctx.component.clear();
         ctx.field.clear();
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-            ctx.Fail("a component entry needs a \"type\"");
-            return;
-        }
-        std::string type = cj["type"].get<std::string>();
-        const TypeInfo* info = Registry::Get().Find(type);
-        if (!info || !info->create) {
-            ctx.Fail("unknown component type '" + type + "'");
-            return;
+        std::string type;
+        {
+            FieldScope entry(ctx, "components");
+            FieldScope at(ctx, index);
+            if (!cj.is_object()) {
+                ctx.Fail("a component entry needs a \"type\"");
+                return;
+            }
+            if (!ReadRequired(cj, "type", type, ctx)) return;
+            const TypeInfo* info = Registry::Get().Find(type);
+            if (!info || !info->create) {
+                ctx.Fail("unknown component type '" + type + "'");
+                return;
+            }
         }
         ctx.component = type;
         Component* c = o.AddComponent(type);
-        if (cj.contains("enabled")) {
-            if (cj["enabled"].is_boolean()) c->enabled_ = cj["enabled"].get<bool>();
-            else { ctx.field = "enabled"; ctx.Fail("expected true or false"); }
-        }
-        if (cj.contains("fields")) pending.push_back({c, &cj["fields"], o.Name()});
+        ReadMember(cj, "enabled", c->enabled_, ctx);
+        if (auto fields = cj.find("fields"); fields != cj.end()) pending.push_back({c, &*fields, o.Name()});
         ctx.component.clear();
-        ctx.field.clear();
     }
 
     // Fields are read once every object exists, so references within the file resolve.
@@ -217,8 +205,10 @@ BuildResult Build(World& world, const Json& objects, Transform* parent, const st
         return result;
     }
     world.BeginBuild();
-    for (const Json& j : objects)
-        if (GameObject* o = b.BuildObject(j, parent)) result.roots.push_back(o);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        b.ctx.object.clear();
+        if (GameObject* o = b.BuildEntry(objects[i], parent, "objects", i)) result.roots.push_back(o);
+    }
     b.ReadFields();
     world.EndBuild();
     result.errors = b.ctx.errors;

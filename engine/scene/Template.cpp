@@ -62,12 +62,14 @@ void Codec<Template>::Read(const Json& j, Template& v, ReadContext& r) {
         v = Template();
         return;
     }
-    if (!j.is_object() || !j.contains("template") || !j["template"].is_string()) {
+    std::string name;
+    if (!j.is_object() || !j.contains("template")) {
         r.Fail("expected null or {\"template\": name}");
         return;
     }
-    v = Template::Load(j["template"].get<std::string>());
-    if (!v.Valid()) r.Fail("template '" + j["template"].get<std::string>() + "' does not exist");
+    if (!ReadMember(j, "template", name, r)) return;
+    v = Template::Load(name);
+    if (!v.Valid()) r.Fail("template '" + name + "' does not exist");
 }
 
 }  // namespace engine

@@ -18,10 +18,6 @@ enum class Scenes { SplashScreen = 0, MainMenu = 1, LevelSelection = 2, PlayerSe
 
 enum class RewardTypes { Coins = 0, Other = 1 };
 
-// The value's name, as scenes are opened and rewards are reported by it.
-const char* ToName(Scenes scene);
-const char* ToName(RewardTypes type);
-
 template <>
 struct engine::EnumNames<Scenes> {
     static constexpr std::array<std::pair<const char*, Scenes>, 5> values{{
@@ -40,6 +36,10 @@ struct engine::EnumNames<RewardTypes> {
         {"Other", RewardTypes::Other},
     }};
 };
+
+// The value's name, as scenes are opened and rewards are reported by it.
+inline const char* ToName(Scenes scene) { return engine::EnumName(scene); }
+inline const char* ToName(RewardTypes type) { return engine::EnumName(type); }
 
 // Where a character starts: its index in the controller's Players and an object whose
 // position and rotation it takes.

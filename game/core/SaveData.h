@@ -1,6 +1,8 @@
 #pragma once
 // The player's progress, one live record per process, kept in "SavedGame.json" in the
 // data folder and guarded against hand editing by a SHA-256 hash inside the file.
+#include "engine/scene/Reflect.h"
+
 #include <string>
 
 class SaveData {
@@ -26,6 +28,29 @@ public:
     std::string hashOfSaveData;
 
     bool operator==(const SaveData&) const = default;
+
+    // The file's members, in file order. Each is written and read by the codec of its own
+    // type, so a member cannot be paired with the wrong kind.
+    static void Reflect(engine::Fields<SaveData>& f) {
+        f.Field("Level", &SaveData::Level)
+            .Field("Coins", &SaveData::Coins)
+            .Field("HealthTimer", &SaveData::HealthTimer)
+            .Field("Modes", &SaveData::Modes)
+            .Field("ModeSelected", &SaveData::ModeSelected)
+            .Field("ModeIndexValue", &SaveData::ModeIndexValue)
+            .Field("OldLockUnlock", &SaveData::OldLockUnlock)
+            .Field("CardLockUnlock", &SaveData::CardLockUnlock)
+            .Field("PasswordLockUnlock", &SaveData::PasswordLockUnlock)
+            .Field("FuelEnter", &SaveData::FuelEnter)
+            .Field("BatteryPlace", &SaveData::BatteryPlace)
+            .Field("CarEndTrue", &SaveData::CarEndTrue)
+            .Field("DoorTaskCheck", &SaveData::DoorTaskCheck)
+            .Field("CarTaskCheck", &SaveData::CarTaskCheck)
+            .Field("HealthIncreaseAd", &SaveData::HealthIncreaseAd)
+            .Field("SoundCheck", &SaveData::SoundCheck)
+            .Field("Notified", &SaveData::Notified)
+            .Field("hashOfSaveData", &SaveData::hashOfSaveData);
+    }
 
     // The live record. Components that need it replace it with a default record and
     // call SaveLoad::LoadProgress when they start.

@@ -6,115 +6,34 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Reflect.h"
 
-#include <nlohmann/json.hpp>
-
-#include <climits>
-
 SaveData SaveData::Instance;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// One table drives both directions, so the file order and the set of members can
-// never drift apart.
-struct Member {
-    const char* name;
-    enum Kind { Int, Float, String, Bool } kind;
-    void* (*at)(SaveData&);
-};
-
-#define WH_MEMBER(field, kind) \
-    Member { #field, Member::kind, [](SaveData& s) -> void* { return &s.field; } }
-
-const Member kMembers[] = {
-    WH_MEMBER(Level, Int),
-    WH_MEMBER(Coins, Int),
-    WH_MEMBER(HealthTimer, Float),
-    WH_MEMBER(Modes, String),
-    WH_MEMBER(ModeSelected, Bool),
-    WH_MEMBER(ModeIndexValue, Int),
-    WH_MEMBER(OldLockUnlock, Bool),
-    WH_MEMBER(CardLockUnlock, Bool),
-    WH_MEMBER(PasswordLockUnlock, Bool),
-    WH_MEMBER(FuelEnter, Bool),
-    WH_MEMBER(BatteryPlace, Bool),
-    WH_MEMBER(CarEndTrue, Bool),
-    WH_MEMBER(DoorTaskCheck, Bool),
-    WH_MEMBER(CarTaskCheck, Bool),
-    WH_MEMBER(HealthIncreaseAd, Float),
-    WH_MEMBER(SoundCheck, Bool),
-    WH_MEMBER(Notified, Bool),
-    WH_MEMBER(hashOfSaveData, String),
-};
-
-#undef WH_MEMBER
+using engine::Json;
 
 Json ToJson(const SaveData& record) {
-    auto& r = const_cast<SaveData&>(record);
-    Json j = Json::object();
-    for (const Member& m : kMembers) {
-        void* p = m.at(r);
-        switch (m.kind) {
-            case Member::Int: j[m.name] = *static_cast<int*>(p); break;
-            case Member::Float: j[m.name] = engine::FloatToJson(*static_cast<float*>(p)); break;
-            case Member::String: j[m.name] = *static_cast<std::string*>(p); break;
-            case Member::Bool: j[m.name] = *static_cast<bool*>(p); break;
-        }
-    }
-    return j;
+    engine::WriteContext w;
+    return engine::Codec<SaveData>::Write(record, w);
 }
 
-// Overwrites the members present in the text. False, with the reason, when the text is
-// not a JSON object or a known member holds a value of the wrong kind.
+// Overwrites the members present in the text; unknown members are ignored. False, with
+// the reason, when the text is not a JSON object or a known member holds a value of the
+// wrong kind (a whole number written as 3.0 is the integer 3).
 bool ReadInto(SaveData& record, const std::string& text, std::string& reason) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        reason = "not valid JSON";
-        return false;
+    engine::ReadContext at;
+    at.log = false;  // the one line about the rejected file (which names it) says why
+    std::optional<Json> j = engine::ParseJson(text, at);
+    if (j && !j->is_object()) at.Fail("not a JSON object");
+    for (const engine::FieldInfo& m : engine::Codec<SaveData>::Members()) {
+        if (!j || !j->is_object()) break;
+        auto it = j->find(m.name);
+        if (it == j->end()) continue;
+        engine::FieldScope scope(at, m.name);
+        m.read(&record, *it, at);
     }
-    if (!j.is_object()) {
-        reason = "not a JSON object";
-        return false;
-    }
-    for (const Member& m : kMembers) {
-        auto it = j.find(m.name);
-        if (it == j.end()) continue;
-        const Json& v = *it;
-        void* p = m.at(record);
-        bool ok = false;
-        switch (m.kind) {
-            case Member::Int:
-                if (v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX) {
-                    *static_cast<int*>(p) = v.get<int>();
-                    ok = true;
-                }
-                break;
-            case Member::Float:
-                if (v.is_number()) {
-                    *static_cast<float*>(p) = v.get<float>();
-                    ok = true;
-                }
-                break;
-            case Member::String:
-                if (v.is_string()) {
-                    *static_cast<std::string*>(p) = v.get<std::string>();
-                    ok = true;
-                }
-                break;
-            case Member::Bool:
-                if (v.is_boolean()) {
-                    *static_cast<bool*>(p) = v.get<bool>();
-                    ok = true;
-                }
-                break;
-        }
-        if (!ok) {
-            reason = std::string("member \"") + m.name + "\" holds " + v.dump();
-            return false;
-        }
-    }
-    return true;
+    reason = at.firstProblem;
+    return at.errors == 0;
 }
 
 // What the last SaveProgress wrote, so that saving an unchanged record (which the game

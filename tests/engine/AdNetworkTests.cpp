@@ -507,8 +507,11 @@ TEST_F(AdNetworkTest, SettingsAreReadMemberByMemberAndBadOnesKeepTheirDefaults) 
     EXPECT_EQ(s.failures[0].count, 2);
     EXPECT_EQ(s.failures[0].error.code, AdErrorCode::NetworkError);
     EXPECT_EQ(s.failures[0].adUnitId, "inter-1");
-    EXPECT_EQ(log.Lines().size(), 4u);  // the bad adapter, fill rate, flag and failure
-    for (const LogLine& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::Warning);
+    // The bad adapter (its name, its missing state), fill rate, flag and failure.
+    EXPECT_EQ(log.Lines().size(), 5u);
+    for (const LogLine& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::Error);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "ads.json: field 'rewarded.fillRate': expected a number from 0 to 1"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "ads.json: field 'failures[1].format': expected one of"));
 
     log.Clear();
     const auto shipped = ReadAdSettingsFile(Assets::Path("settings/ads.json"));

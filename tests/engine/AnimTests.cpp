@@ -239,7 +239,8 @@ TEST_F(AnimTest, CurvesInterpolateClampAndStep) {
         {"path": "", "property": "rotation", "keys": [{"time": 0, "value": [0, 0, 0, 1]}, {"time": 1, "value": [0, 0.70710678, 0, 0.70710678]}]},
         {"path": "", "component": "Text", "field": "text", "keys": [{"time": 0, "value": "off"}, {"time": 2, "value": "on"}]}
     ]})");
-    auto clip = AnimationClip::Parse(j, "Test", "test");
+    ReadPlace at("test");
+    auto clip = AnimationClip::Parse(j, "Test", at);
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->curves.size(), 3u);
     EXPECT_FLOAT_EQ(clip->length, 3.0f);  // its last key
@@ -286,7 +287,7 @@ TEST_F(AnimTest, BrokenControllerPartsAreSkippedAndTheRestWorks) {
     EXPECT_EQ(c->states.size(), 2u);
     ASSERT_EQ(c->transitions.size(), 1u);
     EXPECT_EQ(c->transitions[0].to, 1);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Broken.json: transitions[0]: names a state that does not exist"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Broken.json: field 'transitions[0]': names a state that does not exist"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no parameter \"Gone\""));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "\"A\" is taken"));
 }

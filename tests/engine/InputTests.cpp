@@ -168,6 +168,15 @@ TEST_F(InputErrors, MalformedScriptLineRejectsTheWholeScript) {
         "0.5 call Pad Button",
         "0.5 call Pad Button Press maybe",
         "0.5 call Pad Button Press 1 2",
+        // Numbers that do not fit what they set.
+        "nan key down W",
+        "1e400 key down W",
+        "0.5 axis Horizontal 1e39",
+        "0.5 axis Horizontal inf",
+        "0.5 mouse move nan 10",
+        "0.5 mouse down 1.0",
+        "0.5 touch begin 99999999999 10 10",
+        "0.5 touch begin 0 1e39 10",
     };
     for (const std::string& bad : badLines) {
         SCOPED_TRACE(bad);

@@ -204,19 +204,25 @@ TEST_F(SaveLoadTest, OlderLayoutWithMatchingHashIsAccepted) {
 }
 
 TEST_F(SaveLoadTest, DamagedFilesResetInsteadOfCrashing) {
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"not JSON", "this is not a save file"},
-        {"truncated", "{\n    \"Level\": 3,\n    \"Coins\": "},
-        {"empty", ""},
-        {"array", "[1, 2, 3]"},
-        {"string level", R"({"Level": "3", "hashOfSaveData": "x"})"},
-        {"fractional level", R"({"Level": 2.5, "hashOfSaveData": "x"})"},
-        {"huge level", R"({"Level": 99999999999, "hashOfSaveData": "x"})"},
-        {"number flag", R"({"SoundCheck": 1, "hashOfSaveData": "x"})"},
-        {"null mode", R"({"Modes": null, "hashOfSaveData": "x"})"},
-        {"object hash", R"({"hashOfSaveData": {"a": 1}})"},
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;  // in the line that says why the file was rejected
     };
-    for (const auto& [name, text] : cases) {
+    const std::vector<Case> cases = {
+        {"not JSON", "this is not a save file", "not valid JSON"},
+        {"truncated", "{\n    \"Level\": 3,\n    \"Coins\": ", "not valid JSON"},
+        {"empty", "", "not valid JSON"},
+        {"array", "[1, 2, 3]", "not a JSON object"},
+        {"string level", R"({"Level": "3", "hashOfSaveData": "x"})", "field 'Level': expected a whole number"},
+        {"fractional level", R"({"Level": 2.5, "hashOfSaveData": "x"})", "field 'Level': expected a whole number"},
+        {"huge level", R"({"Level": 99999999999, "hashOfSaveData": "x"})", "field 'Level': 99999999999 does not fit"},
+        {"huge float", R"({"HealthTimer": 1e300, "hashOfSaveData": "x"})", "field 'HealthTimer'"},
+        {"number flag", R"({"SoundCheck": 1, "hashOfSaveData": "x"})", "field 'SoundCheck': expected true or false"},
+        {"null mode", R"({"Modes": null, "hashOfSaveData": "x"})", "field 'Modes': expected a string"},
+        {"object hash", R"({"hashOfSaveData": {"a": 1}})", "field 'hashOfSaveData'"},
+    };
+    for (const auto& [name, text, reason] : cases) {
         SCOPED_TRACE(name);
         WriteFileText(text);
         SaveData::Instance = SaveData();
@@ -224,11 +230,73 @@ TEST_F(SaveLoadTest, DamagedFilesResetInsteadOfCrashing) {
         log.Clear();
         SaveLoad::LoadProgress();
         EXPECT_EQ(log.Count(LogLevel::Warning, kResetWarning), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "Save file " + Path() + " rejected: " + reason));
         EXPECT_EQ(SaveData::Instance, Stamped(SaveData()));
         Json rewritten = ReadFileJson();
         EXPECT_EQ(rewritten["Level"], 1);
         EXPECT_EQ(rewritten["hashOfSaveData"], SaveData::Instance.hashOfSaveData);
     }
+}
+
+TEST_F(SaveLoadTest, WholeNumbersWrittenAsFloatsReadAsTheIntegersTheyAre) {
+    struct Case {
+        const char* member;
+        const char* saved;    // as our writer puts it
+        const char* written;  // as another writer might, the hash left as it is
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"Level", "3", "3.0", true},
+        {"Coins", "1250", "1.25e3", true},
+        {"ModeIndexValue", "2", "2.0", true},
+        {"Level", "3", "3.5", false},
+        {"Level", "3", "1e30", false},
+        {"Coins", "1250", "-1250.0", false},  // a whole number, but not the one the hash covers
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.written);
+        SaveWith([](SaveData& s) {
+            s.Level = 3;
+            s.Coins = 1250;
+            s.ModeIndexValue = 2;
+        });
+        std::string text = *engine::Files::ReadAll(Path());
+        const std::string from = "\"" + std::string(c.member) + "\": " + c.saved + ",";
+        ASSERT_NE(text.find(from), std::string::npos);
+        text.replace(text.find(from), from.size(), "\"" + std::string(c.member) + "\": " + c.written + ",");
+        WriteFileText(text);
+        log.Clear();
+        Reload();
+        EXPECT_EQ(log.Count(LogLevel::Warning, kResetWarning), c.accepted ? 0 : 1);
+        EXPECT_EQ(SaveData::Instance.Level, c.accepted ? 3 : 1);
+        EXPECT_EQ(SaveData::Instance.Coins, c.accepted ? 1250 : 0);
+        EXPECT_EQ(SaveData::Instance.ModeIndexValue, c.accepted ? 2 : 0);
+    }
+}
+
+TEST_F(SaveLoadTest, ARecordWrittenByAnEarlierBuildReadsAndRewritesToTheSameBytes) {
+    // Written by the game before the record's members were reflected through the registry.
+    const std::string golden = *engine::Files::ReadAll(testing_support::Fixture("save/SavedGame.json"));
+    WriteFileText(golden);
+    Reload();
+    EXPECT_EQ(log.Count(LogLevel::Warning, kResetWarning), 0);
+    const SaveData& s = SaveData::Instance;
+    EXPECT_EQ(s.Level, 4);
+    EXPECT_EQ(s.Coins, 1250);
+    EXPECT_FLOAT_EQ(s.HealthTimer, 37.25f);
+    EXPECT_EQ(s.Modes, "Hard \"night\" \u00e9");
+    EXPECT_EQ(s.ModeIndexValue, 3);
+    EXPECT_TRUE(s.DoorTaskCheck);
+    EXPECT_FALSE(s.CarTaskCheck);
+    EXPECT_FLOAT_EQ(s.HealthIncreaseAd, 0.13f);
+    EXPECT_TRUE(s.Notified);
+
+    EXPECT_EQ(SaveLoad::ToJsonText(s), golden);
+    const std::string hash = s.hashOfSaveData;
+    SaveLoad::DeleteProgress();
+    ASSERT_TRUE(SaveLoad::SaveProgress());
+    EXPECT_EQ(SaveData::Instance.hashOfSaveData, hash);
+    EXPECT_EQ(*engine::Files::ReadAll(Path()), golden);
 }
 
 TEST_F(SaveLoadTest, UnusableSavePathIsReportedNotFatal) {

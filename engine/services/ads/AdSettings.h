@@ -5,7 +5,7 @@
 // Read from assets/settings/ads.json; tests set it directly.
 #include "engine/services/ads/AdTypes.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/platform/JsonRead.h"
 
 #include <string>
 #include <vector>
@@ -46,8 +46,9 @@ struct AdNetworkSettings {
 };
 
 // Reads the settings; members missing from `json` keep their defaults, and members of
-// the wrong kind are reported (each as a warning naming `source`) and skipped.
-AdNetworkSettings ReadAdSettings(const nlohmann::json& json, const std::string& source);
+// the wrong kind or out of range are reported (each an error line naming `source` and the
+// member) and keep their defaults.
+AdNetworkSettings ReadAdSettings(const Json& json, const std::string& source);
 // The same from a file; a missing or unreadable file gives the defaults with a warning.
 AdNetworkSettings ReadAdSettingsFile(const std::string& path);
 

@@ -2,9 +2,8 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonRead.h"
 #include "engine/platform/Log.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +13,9 @@ namespace engine {
 
 namespace {
 
-using nlohmann::ordered_json;
-
-ordered_json ToJson(const ScheduledNotification& s) {
+Json ToJson(const ScheduledNotification& s) {
     const Color& c = s.notification.smallIconColor;
-    return ordered_json{{"id", s.id},
+    return Json{{"id", s.id},
                         {"dueUtcTicks", s.dueUtcTicks},
                         {"title", s.notification.title},
                         {"text", s.notification.text},
@@ -27,28 +24,33 @@ ordered_json ToJson(const ScheduledNotification& s) {
                         {"smallIconColor", {c.r, c.g, c.b, c.a}}};
 }
 
-bool IsString(const ordered_json& j, const char* key) { return j.contains(key) && j[key].is_string(); }
-
-std::optional<ScheduledNotification> FromJson(const ordered_json& j) {
-    if (!j.is_object() || !j.contains("id") || !j["id"].is_number_integer() || !j.contains("dueUtcTicks") ||
-        !j["dueUtcTicks"].is_number_integer() || !IsString(j, "title") || !IsString(j, "text") ||
-        !IsString(j, "smallIcon") || !IsString(j, "largeIcon"))
+// The entry as a notification, or nullopt with the reason kept in `at`.
+std::optional<ScheduledNotification> FromJson(const Json& j, ReadPlace& at) {
+    if (!j.is_object()) {
+        at.Fail("expected an object");
         return std::nullopt;
-    const auto& colour = j.contains("smallIconColor") ? j["smallIconColor"] : ordered_json();
-    if (!colour.is_array() || colour.size() != 4) return std::nullopt;
-    for (const auto& part : colour)
-        if (!part.is_number()) return std::nullopt;
-    const auto id = j["id"].get<std::int64_t>();
-    if (id < 1 || id > std::numeric_limits<int>::max()) return std::nullopt;
+    }
     ScheduledNotification s;
-    s.id = static_cast<int>(id);
-    s.dueUtcTicks = j["dueUtcTicks"].get<std::int64_t>();
-    s.notification.title = j["title"].get<std::string>();
-    s.notification.text = j["text"].get<std::string>();
-    s.notification.smallIcon = j["smallIcon"].get<std::string>();
-    s.notification.largeIcon = j["largeIcon"].get<std::string>();
-    s.notification.smallIconColor = Color{colour[0].get<float>(), colour[1].get<float>(), colour[2].get<float>(),
-                                          colour[3].get<float>()};
+    Notification& n = s.notification;
+    ReadRequired(j, "id", s.id, at, Within(1, std::numeric_limits<int>::max()));
+    ReadRequired(j, "dueUtcTicks", s.dueUtcTicks, at);
+    ReadRequired(j, "title", n.title, at);
+    ReadRequired(j, "text", n.text, at);
+    ReadRequired(j, "smallIcon", n.smallIcon, at);
+    ReadRequired(j, "largeIcon", n.largeIcon, at);
+    auto colour = j.find("smallIconColor");
+    FieldScope field(at, "smallIconColor");
+    if (colour == j.end() || !colour->is_array() || colour->size() != 4) {
+        at.Fail("expected [r, g, b, a]");
+    } else {
+        float parts[4] = {};
+        for (std::size_t i = 0; i < 4; ++i) {
+            FieldScope part(at, i);
+            ReadValue((*colour)[i], parts[i], at);
+        }
+        n.smallIconColor = Color{parts[0], parts[1], parts[2], parts[3]};
+    }
+    if (at.errors > 0) return std::nullopt;
     return s;
 }
 
@@ -67,19 +69,25 @@ void NotificationSchedule::Open(const std::string& path) {
         Log::Warning("Notification schedule {} cannot be read, starting empty: {}", path, error);
         return;
     }
-    const auto json = ordered_json::parse(*bytes, nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("pending") || !json["pending"].is_array()) {
-        Log::Warning("Notification schedule {} is not valid, starting empty", path);
+    // Problems are told in the one warning about the file or the entry, so `at` keeps quiet.
+    ReadPlace at;
+    at.log = false;
+    const std::optional<Json> json = ParseJson(*bytes, at);
+    const Json* pending = json ? ListMember(*json, "pending", at) : nullptr;
+    if (!pending) {
+        if (at.firstProblem.empty()) at.Fail("expected {\"nextId\": n, \"pending\": [...]}");
+        Log::Warning("Notification schedule {} is not valid, starting empty ({})", path, at.firstProblem);
         return;
     }
-    if (json.contains("nextId") && json["nextId"].is_number_integer()) {
-        const auto next = json["nextId"].get<std::int64_t>();
-        if (next >= 1 && next < std::numeric_limits<int>::max()) nextId_ = static_cast<int>(next);
-    }
-    for (const auto& entry : json["pending"]) {
-        auto s = FromJson(entry);
+    ReadMember(*json, "nextId", nextId_, at, Within(1, std::numeric_limits<int>::max() - 1));
+    for (std::size_t i = 0; i < pending->size(); ++i) {
+        ReadPlace entry;
+        entry.log = false;
+        entry.field = "pending[" + std::to_string(i) + "]";
+        auto s = FromJson((*pending)[i], entry);
         if (!s) {
-            Log::Warning("Notification schedule {}: skipping an entry that is not a notification", path);
+            Log::Warning("Notification schedule {}: skipping an entry that is not a notification ({})", path,
+                         entry.firstProblem);
             continue;
         }
         // The top number is followed by 1, as in Schedule.
@@ -147,10 +155,10 @@ void NotificationSchedule::Sort() {
 
 void NotificationSchedule::Save() {
     if (path_.empty()) return;
-    ordered_json list = ordered_json::array();
+    Json list = Json::array();
     for (const auto& s : pending_) list.push_back(ToJson(s));
-    const ordered_json json{{"nextId", nextId_}, {"pending", std::move(list)}};
-    const std::string bytes = json.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    const Json json{{"nextId", nextId_}, {"pending", std::move(list)}};
+    const std::string bytes = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     std::string error;
     if (!Files::WriteIfChanged(path_, bytes, &error)) {
         if (!saveFailing_) Log::Error("Cannot save the notification schedule: {}", error);
