@@ -165,7 +165,7 @@ public:
     void Update() override {
         CastRays(TheHouse().rays, frame++, [this](const Vec3& o, const Vec3& d) {
             RaycastHit hit;
-            hits += Physics::Raycast(o, d, hit, kRayLength);
+            hits += Physics::Raycast(*this, o, d, hit, kRayLength);
         });
     }
 };
@@ -202,12 +202,12 @@ struct OurHouse {
         for (const Box& b : h.solids) {
             GameObject* o = world.CreateObject("Solid");
             o->GetTransform().SetPositionAndRotation(b.position, b.rotation);
-            o->AddComponent<BoxCollider>()->size = b.size;
+            o->AddComponent<BoxCollider>()->SetSize(b.size);
         }
         for (const Box& b : h.loose) {
             GameObject* o = world.CreateObject("Loose");
             o->GetTransform().SetPosition(b.position);
-            o->AddComponent<BoxCollider>()->size = b.size;
+            o->AddComponent<BoxCollider>()->SetSize(b.size);
             bodies.push_back(o->AddComponent<Rigidbody>());
         }
         nav->Rebuild();  // what a scene load does, from the colliders

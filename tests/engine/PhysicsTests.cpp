@@ -47,10 +47,8 @@ protected:
     void SetUp() override {
         Log::SetConsole(false);
         RegisterEngineTypes();
-        Physics::SetQueriesHitTriggers(true);
-    }
+        }
     void TearDown() override {
-        Physics::SetQueriesHitTriggers(true);
         Log::SetConsole(true);
     }
 
@@ -58,8 +56,8 @@ protected:
         GameObject* o = world.CreateObject(name);
         o->GetTransform().SetPosition(position);
         auto* box = o->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
+        box->SetSize(size);
+        box->SetIsTrigger(trigger);
         return o;
     }
     GameObject* Floor() { return Box("Floor", {0, -0.5f, 0}, {40, 1, 40}); }
@@ -164,7 +162,7 @@ TEST_F(PhysicsTest, CollisionDetectionOffFallsThroughAndIsNotHit) {
     Rigidbody* rb = Body(crate);
     rb->detectCollisions = false;
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.gameObject->Name(), "Floor");
     Run(1.5f);
     EXPECT_LT(crate->GetTransform().Position().y, -2);
@@ -172,7 +170,7 @@ TEST_F(PhysicsTest, CollisionDetectionOffFallsThroughAndIsNotHit) {
     rb->useGravity = false;
     rb->velocity = Vec3(0);
     world.Tick(0.02f);
-    ASSERT_TRUE(Physics::Raycast(crate->GetTransform().Position() + Vec3(0, 5, 0), {0, -1, 0}, hit, 5.6f));
+    ASSERT_TRUE(Physics::Raycast(world, crate->GetTransform().Position() + Vec3(0, 5, 0), {0, -1, 0}, hit, 5.6f));
     EXPECT_EQ(hit.gameObject, crate);
 }
 
@@ -203,8 +201,8 @@ TEST_F(PhysicsTest, TriggersNeedSomethingThatMoves) {
     Floor();
     GameObject* item = Box("Item", {5, 3, 0}, {0.5f, 0.5f, 0.5f});
     auto* sense = item->AddComponent<BoxCollider>();
-    sense->isTrigger = true;
-    sense->size = {0.8f, 0.8f, 0.8f};
+    sense->SetIsTrigger(true);
+    sense->SetSize({0.8f, 0.8f, 0.8f});
     Body(item);
     auto* itemLog = item->AddComponent<ContactLog>();
     Run(3);
@@ -257,8 +255,8 @@ TEST_F(PhysicsTest, DestroyingOrDeactivatingInsideACallbackIsSafe) {
         World w;
         GameObject* volume = w.CreateObject("Volume");
         auto* box = volume->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {4, 4, 4};
+        box->SetIsTrigger(true);
+        box->SetSize({4, 4, 4});
         Ref<ContactLog> volumeLog = volume->AddComponent<ContactLog>();
         int enters = 0;
         volumeLog->onEnter = [&](ContactLog& self, Collider& other) {
@@ -269,7 +267,7 @@ TEST_F(PhysicsTest, DestroyingOrDeactivatingInsideACallbackIsSafe) {
         for (int i = 0; i < 3; ++i) {
             GameObject* o = w.CreateObject("Crate" + std::to_string(i));
             o->GetTransform().SetPosition({static_cast<float>(i) - 1, 3, 0});
-            o->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+            o->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
             o->AddComponent<Rigidbody>();
             o->AddComponent<ContactLog>();
         }
@@ -321,11 +319,11 @@ TEST_F(PhysicsTest, RaycastMasksAndTriggerSetting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Physics::SetQueriesHitTriggers(c.globalTriggers);
+        Physics::SetQueriesHitTriggers(world, c.globalTriggers);
         RaycastHit hit;
-        bool any = Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit, c.length, c.mask, c.triggers);
+        bool any = Physics::Raycast(world, {0, 0, 0}, {0, 0, 2}, hit, c.length, c.mask, c.triggers);
         ASSERT_EQ(any, c.expected != nullptr);
-        EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, c.length, c.mask, c.triggers), any);
+        EXPECT_EQ(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, c.length, c.mask, c.triggers), any);
         if (!any) continue;
         EXPECT_EQ(hit.gameObject->Name(), c.expected);
         EXPECT_EQ(hit.collider, hit.gameObject->GetComponent<Collider>());
@@ -339,15 +337,15 @@ TEST_F(PhysicsTest, RaycastMasksAndTriggerSetting) {
 TEST_F(PhysicsTest, RaycastSeesMovedStaticCollidersAndBodyChildren) {
     GameObject* door = Box("Door", {0, 0, 5}, {2, 2, 0.2f});
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
     door->GetTransform().SetPosition({0, 0, 3});
     world.Tick(0.02f);
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 2.9f, 1e-3f);
     door->GetTransform().SetLocalScale({1, 1, 10});  // now 2 units thick
     world.Tick(0.02f);
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
 
     // A body with two solid colliders: the hit names the one it struck.
@@ -355,11 +353,11 @@ TEST_F(PhysicsTest, RaycastSeesMovedStaticCollidersAndBodyChildren) {
     cart->GetTransform().SetPosition({10, 0, 0});
     cart->AddComponent<BoxCollider>();
     auto* bumper = cart->AddComponent<SphereCollider>();
-    bumper->center = {0, 0, -1};
-    bumper->radius = 0.5f;
+    bumper->SetCenter({0, 0, -1});
+    bumper->SetRadius(0.5f);
     auto* rb = cart->AddComponent<Rigidbody>();
     rb->isKinematic = true;
-    ASSERT_TRUE(Physics::Raycast({10, 0, -5}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {10, 0, -5}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, bumper);
     EXPECT_EQ(hit.rigidbody, rb);
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
@@ -372,9 +370,9 @@ TEST_F(PhysicsTest, RayFromInsideAColliderPassesOutOfIt) {
     body->GetTransform().SetPosition({0, 1.05f, 0});
     body->AddComponent<CapsuleCollider>();
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 1.05f, 0}, {0, -1, 0}, hit, 1.1f));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 1.05f, 0}, {0, -1, 0}, hit, 1.1f));
     EXPECT_EQ(hit.gameObject->Name(), "Floor");
-    EXPECT_FALSE(Physics::Raycast({0, 1.2f, 0}, {0, -1, 0}, 1.1f));
+    EXPECT_FALSE(Physics::Raycast(world, {0, 1.2f, 0}, {0, -1, 0}, 1.1f));
 }
 
 TEST_F(PhysicsTest, OverlapSphereByLayerMask) {
@@ -391,22 +389,22 @@ TEST_F(PhysicsTest, OverlapSphereByLayerMask) {
         return out;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 4, 1u << player)), (V{"Player", "Sensor"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 4, 1u << player, QueryTriggerInteraction::Ignore)),
+    EXPECT_EQ(names(Physics::OverlapSphere(world, {0, 0, 0}, 4, 1u << player)), (V{"Player", "Sensor"}));
+    EXPECT_EQ(names(Physics::OverlapSphere(world, {0, 0, 0}, 4, 1u << player, QueryTriggerInteraction::Ignore)),
               (V{"Player"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 4, (1u << player) | (1u << enemy))),
+    EXPECT_EQ(names(Physics::OverlapSphere(world, {0, 0, 0}, 4, (1u << player) | (1u << enemy))),
               (V{"Enemy", "Player", "Sensor"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.4f, 1u << player)), V{});  // box face at 2.5
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 100)).size(), 5u);
+    EXPECT_EQ(names(Physics::OverlapSphere(world, {0, 0, 0}, 2.4f, 1u << player)), V{});  // box face at 2.5
+    EXPECT_EQ(names(Physics::OverlapSphere(world, {0, 0, 0}, 100)).size(), 5u);
 }
 
 TEST_F(PhysicsTest, MeshColliderAndSolidGeometry) {
     GameObject* ramp = world.CreateObject("Ramp");
     auto* mesh = ramp->AddComponent<MeshCollider>();
-    mesh->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
-    mesh->triangles = {0, 2, 1, 0, 3, 2};  // counter-clockwise from above
+    mesh->SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
+                  {0, 2, 1, 0, 3, 2});  // counter-clockwise from above
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({1, 5, 1}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {1, 5, 1}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.distance, 5, 1e-4f);
     EXPECT_EQ(hit.collider, mesh);
 
