@@ -156,6 +156,8 @@ void PhysicsSystem::Impl::Refresh(GameObject& o) {
     }
     Teardown(*po);
     Build(*po);
+    bodiesStale = true;
+    sceneChanged = true;
     if (po->entries.empty() && !po->body) {
         byObject.erase(&o);
         std::erase_if(objects, [po](const auto& p) { return p.get() == po; });
@@ -188,19 +190,37 @@ void PhysicsSystem::Impl::Forget(Component& c) {
 
 void PhysicsSystem::Impl::ColliderChanged(Collider& c) {
     // A collider not built yet is built as it is when it wakes.
-    PhysObject* po = Find(c.GetGameObject());
-    if (!po || po->changed) return;
-    po->changed = true;
-    changedObjects.emplace_back(&c.GetGameObject());
+    if (PhysObject* po = Find(c.GetGameObject())) MarkChanged(*po);
 }
 
-void PhysicsSystem::Impl::RebuildChanged() {
-    if (changedObjects.empty()) return;
+void PhysicsSystem::Impl::MarkChanged(PhysObject& po) {
+    if (po.changed) return;
+    po.changed = true;
+    changedObjects.emplace_back(po.object);
+}
+
+std::vector<GameObject*> PhysicsSystem::Impl::RebuildChanged() {
+    std::vector<GameObject*> rebuilt;
+    if (changedObjects.empty()) return rebuilt;
     std::vector<Ref<GameObject>> changed;
     changed.swap(changedObjects);
     for (const Ref<GameObject>& ref : changed)
         if (GameObject* o = ref.Get())
-            if (PhysObject* po = Find(*o); po && po->changed) Refresh(*o);
+            if (PhysObject* po = Find(*o); po && po->changed) {
+                Refresh(*o);
+                rebuilt.push_back(o);
+            }
+    return rebuilt;
+}
+
+const std::vector<PhysicsSystem::Impl::PhysObject*>& PhysicsSystem::Impl::Bodies() {
+    if (bodiesStale) {
+        bodies.clear();
+        for (auto& po : objects)
+            if (po->body) bodies.push_back(po.get());
+        bodiesStale = false;
+    }
+    return bodies;
 }
 
 void PhysicsSystem::Impl::PlaceStandalone(PhysObject& po, const btTransform& at) {
@@ -219,43 +239,39 @@ bool PhysicsSystem::Impl::BodyNeedsRebuild(const PhysObject& po) const {
 
 void PhysicsSystem::Impl::PushState(bool beforeStep) {
     RebuildChanged();
-    std::vector<GameObject*> rebuild;
     for (auto& p : objects) {
         PhysObject& po = *p;
-        if (!po.object->IsAlive()) continue;
         // Most of a house never moves: its transform is read again only once it changed.
-        if (const std::uint64_t version = po.transform->Version(); version != po.transformVersion) {
-            po.transformVersion = version;
-            if (po.transform->LossyScale() != po.scale) {
-                rebuild.push_back(po.object);
-                continue;
-            }
-            const Vec3 pos = po.transform->Position();
-            const Quat rot = po.transform->Rotation();
-            if (pos != po.lastPosition || rot != po.lastRotation) {
-                const btTransform at(ToBt(rot), ToBt(pos));
-                if (po.body) {
-                    po.body->setWorldTransform(at);
-                    if (!po.kinematic) po.body->setInterpolationWorldTransform(at);
-                    po.body->activate(true);
-                    dynamics.updateSingleAabb(po.body.get());
-                }
-                PlaceStandalone(po, at);
-                po.lastPosition = pos;
-                po.lastRotation = rot;
-            }
-        }
-        if (!po.rb) continue;
-        if (BodyNeedsRebuild(po)) {
-            rebuild.push_back(po.object);
+        const std::uint64_t version = po.transform->Version();
+        if (version == po.transformVersion || !po.object->IsAlive()) continue;
+        po.transformVersion = version;
+        sceneChanged = true;  // even without a move here: the controller places itself between steps
+        if (po.transform->LossyScale() != po.scale) {
+            MarkChanged(po);
             continue;
         }
-        if (beforeStep && !po.kinematic) PushBody(po);
+        const Vec3 pos = po.transform->Position();
+        const Quat rot = po.transform->Rotation();
+        if (pos == po.lastPosition && rot == po.lastRotation) continue;
+        const btTransform at(ToBt(rot), ToBt(pos));
+        if (po.body) {
+            po.body->setWorldTransform(at);
+            if (!po.kinematic) po.body->setInterpolationWorldTransform(at);
+            po.body->activate(true);
+            dynamics.updateSingleAabb(po.body.get());
+        }
+        PlaceStandalone(po, at);
+        po.lastPosition = pos;
+        po.lastRotation = rot;
     }
-    for (GameObject* o : rebuild) Refresh(*o);
-    if (beforeStep)
-        for (GameObject* o : rebuild)
-            if (PhysObject* po = Find(*o); po && po->body && !po->kinematic) PushBody(*po);
+    for (PhysObject* po : Bodies()) {
+        if (po->changed || !po->object->IsAlive()) continue;
+        if (BodyNeedsRebuild(*po)) MarkChanged(*po);
+        else if (beforeStep && !po->kinematic) PushBody(*po);
+    }
+    // Rebuilt bodies go into the step with their fields as they are now.
+    for (GameObject* o : RebuildChanged())
+        if (PhysObject* po = Find(*o); beforeStep && po && po->body && !po->kinematic) PushBody(*po);
 }
 
 void PhysicsSystem::Impl::PushBody(PhysObject& po) {
@@ -294,11 +310,12 @@ void PhysicsSystem::Impl::PushBody(PhysObject& po) {
 }
 
 void PhysicsSystem::Impl::PullState() {
-    for (auto& p : objects) {
+    for (PhysObject* p : Bodies()) {
         PhysObject& po = *p;
-        if (!po.body || po.kinematic || !po.object->IsAlive()) continue;
+        if (po.kinematic || !po.object->IsAlive()) continue;
         Rigidbody& rb = *po.rb;
         if (po.body->isActive()) {
+            sceneChanged = true;
             const btTransform& at = po.body->getWorldTransform();
             Transform& t = *po.transform;
             t.SetPositionAndRotation(FromBt(at.getOrigin()), FromBt(at.getRotation()));

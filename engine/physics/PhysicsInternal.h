@@ -44,8 +44,10 @@ struct PhysicsSystem::Impl {
 
     // Everything physical about one scene object.
     struct PhysObject {
+        // What every step reads of every object first, together.
         GameObject* object = nullptr;
         Transform* transform = nullptr;
+        std::uint64_t transformVersion = ~std::uint64_t{0};  // the version last read
         Rigidbody* rb = nullptr;  // on this object, active
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btEmptyShape> empty;  // a body with no solid collider
@@ -57,10 +59,7 @@ struct PhysicsSystem::Impl {
         bool changed = false;   // a collider here asked to be built again
         Vec3 lastPosition{0, 0, 0};
         Quat lastRotation{1, 0, 0, 0};
-        // The transform's version when it was last read, and the world scale the shapes
-        // were built for.
-        std::uint64_t transformVersion = ~std::uint64_t{0};
-        Vec3 scale{1, 1, 1};
+        Vec3 scale{1, 1, 1};  // the world scale the shapes were built for
         // Body settings last given to Bullet.
         bool kinematic = false, gravity = true, freeze = false, detect = true;
         float mass = 1, drag = 0, angularDrag = 0;
@@ -112,11 +111,16 @@ struct PhysicsSystem::Impl {
     BroadphaseFilter filter;
     std::vector<std::unique_ptr<PhysObject>> objects;  // in the order they first appeared
     std::unordered_map<const GameObject*, PhysObject*> byObject;
-    std::vector<Ref<GameObject>> changedObjects;  // whose colliders asked to be built again
+    std::vector<Ref<GameObject>> changedObjects;  // to be built again before the next step or query
+    std::vector<PhysObject*> bodies;  // the objects with a body, in the order of `objects`
+    bool bodiesStale = false;         // `objects` changed since `bodies` was made
     std::vector<TouchingPair> pairs;  // touching now, sorted by key
     std::vector<TouchingPair> nextPairs;
     std::vector<Contact> contacts;  // this step's, reused
     std::uint64_t syncedFrame = ~0ull;
+    // Something moved, came or went since the contacts were last read. While nothing does
+    // (a house at rest), Bullet's contacts stay as they are and reading them is skipped.
+    bool sceneChanged = true;
     bool queriesHitTriggers = true;
 
     explicit Impl(World& w);
@@ -144,7 +148,10 @@ struct PhysicsSystem::Impl {
     void Teardown(PhysObject& po);
     void Forget(Component& c);
     void ColliderChanged(Collider& c);
-    void RebuildChanged();
+    void MarkChanged(PhysObject& po);
+    // Builds the objects marked changed again; returns them.
+    std::vector<GameObject*> RebuildChanged();
+    const std::vector<PhysObject*>& Bodies();
     void PlaceStandalone(PhysObject& po, const btTransform& at);
     bool BodyNeedsRebuild(const PhysObject& po) const;
     void PushState(bool beforeStep);

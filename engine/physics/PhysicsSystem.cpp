@@ -32,6 +32,8 @@ void PhysicsSystem::FixedStep(float dt) {
     p.dynamics.stepSimulation(dt, 0);
     p.PullState();
     p.syncedFrame = p.world.GetTime().frameCount;
+    if (!p.sceneChanged) return;  // nothing moved, came or went: no contact began or ended
+    p.sceneChanged = false;
     std::vector<Impl::Event> events;
     p.ScanContacts(events);
     p.Dispatch(events);
