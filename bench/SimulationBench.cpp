@@ -7,6 +7,10 @@
 // systems, the mesh built from the colliders, one World::Tick of 0.02 s) and on Bullet,
 // Recast and DetourCrowd used directly on the same boxes, bodies, rays and agents. The
 // summary printed at the end gives our time over theirs for each case.
+//
+// On a shared machine one run of each, one after the other, can swing the ratio by half, so
+// by default every case runs seven times with the runs shuffled together (Google
+// Benchmark's random interleaving), and the verdict is made on the medians.
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
@@ -568,28 +572,38 @@ public:
                                                            benchmark::GetTimeUnitMultiplier(r.time_unit));
     }
     void Print() const {
-        std::printf("\nSummary (median CPU time of the repetitions; targets: frame 0.3 ms, build 100 ms, "
-                    "layer/raw 1.5x)\n");
+        std::printf("\nSummary (median CPU time of the interleaved repetitions; targets: frame %.1f ms, build %.0f ms, "
+                    "layer/raw %.1fx)\n",
+                    kFrameTarget * 1e3, kBuildTarget * 1e3, kRatioTarget);
         for (const char* c : {"Frame_Settled", "Frame_Falling", "NavMeshBuild"}) {
-            const double ours = Median("BM_" + std::string(c) + "_Layer");
-            const double raw = Median("BM_" + std::string(c) + "_Raw");
-            if (ours < 0 || raw < 0) continue;
+            const std::vector<double> ours = Times("BM_" + std::string(c) + "_Layer");
+            const std::vector<double> raw = Times("BM_" + std::string(c) + "_Raw");
+            if (ours.empty() || raw.empty()) continue;
             const bool build = std::string(c) == "NavMeshBuild";
             const double scale = build ? 1e3 : 1e6;  // ms for the build, us for a frame
             const char* unit = build ? "ms" : "us";
-            std::printf("  %-14s layer %9.1f %s (%s)   raw %9.1f %s   layer/raw %.2fx (%s)\n", c, ours * scale, unit,
-                        ours < (build ? 0.1 : 0.3e-3) ? "within target" : "OVER TARGET", raw * scale, unit, ours / raw,
-                        ours / raw < 1.5 ? "within 1.5x" : "OVER 1.5x");
+            const double layer = Median(ours), bare = Median(raw), ratio = layer / bare;
+            const std::size_t runs = std::min(ours.size(), raw.size());
+            std::printf("  %-14s layer %9.1f %s (%s)   raw %9.1f %s   layer/raw %.2fx over %zu runs each: ", c,
+                        layer * scale, unit, layer < (build ? kBuildTarget : kFrameTarget) ? "within target" : "OVER TARGET",
+                        bare * scale, unit, ratio, runs);
+            if (runs < kMinRuns) std::printf("too few runs for a verdict (at least %zu)\n", kMinRuns);
+            else std::printf("%s %.1fx\n", ratio <= kRatioTarget ? "within" : "OVER", kRatioTarget);
         }
     }
 
+    static constexpr double kFrameTarget = 0.3e-3, kBuildTarget = 0.1, kRatioTarget = 1.2;
+    static constexpr std::size_t kMinRuns = 5;
+
 private:
-    double Median(const std::string& name) const {
+    std::vector<double> Times(const std::string& name) const {
         auto it = times_.find(name);
-        if (it == times_.end() || it->second.empty()) return -1;
-        std::vector<double> v = it->second;
+        return it == times_.end() ? std::vector<double>{} : it->second;
+    }
+    static double Median(std::vector<double> v) {  // seconds
         std::sort(v.begin(), v.end());
-        return v[v.size() / 2];  // seconds
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
     std::map<std::string, std::vector<double>> times_;
 };
@@ -597,8 +611,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Defaults first, so that flags given on the command line (later ones win) override them.
+    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=7"),
+                               const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     summary.Print();

@@ -31,6 +31,7 @@ void PhysicsSystem::Impl::Teardown(PhysObject& po) {
     po.children.clear();
     po.rb = nullptr;
     po.changed = false;
+    po.asleep = false;
 }
 
 void PhysicsSystem::Impl::Build(PhysObject& po) {
@@ -313,8 +314,12 @@ void PhysicsSystem::Impl::PullState() {
     for (PhysObject* p : Bodies()) {
         PhysObject& po = *p;
         if (po.kinematic || !po.object->IsAlive()) continue;
-        Rigidbody& rb = *po.rb;
-        if (po.body->isActive()) {
+        if (!po.body->isActive()) {
+            // Asleep, it does not move; Bullet stopped it as it fell asleep: say so once.
+            if (po.asleep) continue;
+            po.asleep = true;
+        } else {
+            po.asleep = false;
             sceneChanged = true;
             const btTransform& at = po.body->getWorldTransform();
             Transform& t = *po.transform;
@@ -325,6 +330,7 @@ void PhysicsSystem::Impl::PullState() {
             po.transformVersion = t.Version();
             PlaceStandalone(po, at);
         }
+        Rigidbody& rb = *po.rb;
         rb.velocity = FromBt(po.body->getLinearVelocity());
         rb.angularVelocity = FromBt(po.body->getAngularVelocity());
         po.lastVelocity = rb.velocity;

@@ -57,6 +57,7 @@ struct PhysicsSystem::Impl {
         bool isStatic = true;   // nothing here or above moves it but its transform
         bool collides = true;   // false while its body's collision detection is off
         bool changed = false;   // a collider here asked to be built again
+        bool asleep = false;    // its body was asleep at the last step, its stop written back
         Vec3 lastPosition{0, 0, 0};
         Quat lastRotation{1, 0, 0, 0};
         Vec3 scale{1, 1, 1};  // the world scale the shapes were built for
