@@ -20,7 +20,21 @@ float Damping(float drag) { return 1 - std::exp(-std::max(0.0f, drag)); }
 
 }  // namespace
 
+void PhysicsSystem::Impl::WakeTouching(const PhysObject& po) {
+    for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* ends[2] = {m->getBody0(), m->getBody1()};
+        for (int side = 0; side < 2; ++side) {
+            const btCollisionObject* other = ends[1 - side];
+            if (OwnerOf(ends[side]) != &po || OwnerOf(other) == &po || other->isStaticOrKinematicObject()) continue;
+            const_cast<btCollisionObject*>(other)->activate(true);
+        }
+    }
+}
+
 void PhysicsSystem::Impl::Teardown(PhysObject& po) {
+    // Bodies resting on what goes away (or is built again, changed) must not hang in the air.
+    if (po.body || !po.entries.empty()) WakeTouching(po);
     if (po.body) dynamics.removeRigidBody(po.body.get());
     for (auto& e : po.entries)
         if (e.object) dynamics.removeCollisionObject(e.object.get());

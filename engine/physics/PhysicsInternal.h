@@ -125,7 +125,7 @@ struct PhysicsSystem::Impl {
     bool queriesHitTriggers = true;
 
     explicit Impl(World& w);
-    ~Impl();
+    ~Impl();  // takes everything out of Bullet without waking anything
 
     static bool Usable(const Component* c) { return c && c->IsAlive() && c->IsActiveAndEnabled(); }
     static PhysObject* OwnerOf(const btCollisionObject* o) { return static_cast<PhysObject*>(o->getUserPointer()); }
@@ -147,6 +147,7 @@ struct PhysicsSystem::Impl {
     void Build(PhysObject& po);
     void BuildBody(PhysObject& po, const btTransform& at);
     void Teardown(PhysObject& po);
+    void WakeTouching(const PhysObject& po);
     void Forget(Component& c);
     void ColliderChanged(Collider& c);
     void MarkChanged(PhysObject& po);

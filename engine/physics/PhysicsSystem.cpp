@@ -15,7 +15,11 @@ PhysicsSystem::Impl::Impl(World& w) : world(w) {
 }
 
 PhysicsSystem::Impl::~Impl() {
-    for (auto& po : objects) Teardown(*po);
+    for (auto& po : objects) {
+        if (po->body) dynamics.removeRigidBody(po->body.get());
+        for (auto& e : po->entries)
+            if (e.object) dynamics.removeCollisionObject(e.object.get());
+    }
 }
 
 PhysicsSystem::PhysicsSystem(World& world) : impl_(std::make_unique<Impl>(world)) {}
