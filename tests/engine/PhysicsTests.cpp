@@ -434,3 +434,131 @@ TEST_F(PhysicsTest, MeshColliderAndSolidGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fields of a collider reach the physics through setters (and through the registry, as
+// scene loads and animation curves write them), not by being looked at every step: each
+// change shows at the next step. A ray along +z from the origin measures the solid in front.
+TEST_F(PhysicsTest, AChangedColliderFieldTakesEffectAtTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<Collider*(World&)> make;  // a solid whose near face is 4 units out
+        std::function<void(Collider&)> change;
+        float distance;  // to the near face after the change; 0: the ray passes
+    };
+    auto at = [](World& w, Vec3 p) {
+        GameObject* o = w.CreateObject("Solid");
+        o->GetTransform().SetPosition(p);
+        return o;
+    };
+    auto box = [&](World& w) -> Collider* {
+        auto* b = at(w, {0, 0, 5})->AddComponent<BoxCollider>();
+        b->SetSize({2, 2, 2});
+        return b;
+    };
+    auto write = [](Collider& c, const char* field, Json value) {
+        ReadContext r;
+        c.Type()->FindField(field)->read(c.Type()->self(&c), value, r);
+        ASSERT_EQ(r.errors, 0);
+    };
+    const std::vector<Case> cases = {
+        {"box size", box, [](Collider& c) { static_cast<BoxCollider&>(c).SetSize({2, 2, 4}); }, 3},
+        {"centre", box, [](Collider& c) { c.SetCenter({0, 0, -1}); }, 3},
+        {"made a trigger", box, [](Collider& c) { c.SetIsTrigger(true); }, 0},
+        {"sphere radius",
+         [&](World& w) -> Collider* { return at(w, {0, 0, 5})->AddComponent<SphereCollider>(); },
+         [](Collider& c) { static_cast<SphereCollider&>(c).SetRadius(2); }, 3},
+        {"capsule turned along z",
+         [&](World& w) -> Collider* {
+             auto* cap = at(w, {0, 0, 5})->AddComponent<CapsuleCollider>();
+             cap->SetHeight(4);
+             return cap;
+         },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).SetDirection(2); }, 3},
+        {"mesh given triangles",
+         [&](World& w) -> Collider* { return at(w, {0, 0, 4})->AddComponent<MeshCollider>(); },
+         [](Collider& c) {
+             static_cast<MeshCollider&>(c).SetMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {0, 1, 2, 0, 2, 3});
+         },
+         4},
+        {"size through the registry", box, [&](Collider& c) { write(c, "size", Json::array({2, 2, 4})); }, 3},
+        {"trigger through the registry", box, [&](Collider& c) { write(c, "isTrigger", true); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Collider* solid = c.make(w);
+        for (int i = 0; i < 3; ++i) w.Tick(0.02f);
+        RaycastHit hit;
+        c.change(*solid);
+        w.Tick(0.02f);
+        const bool any = Physics::Raycast(w, {0, 0, 0}, {0, 0, 1}, hit, Infinity, Layers::DefaultRaycastMask,
+                                          QueryTriggerInteraction::Ignore);
+        ASSERT_EQ(any, c.distance > 0);
+        if (any) {
+            EXPECT_NEAR(hit.distance, c.distance, 0.02f);
+        }
+    }
+}
+
+TEST_F(PhysicsTest, AFloorChangedUnderARestingBodyActsOnIt) {
+    // The step itself, not only the next query, sees the change: a crate asleep on a floor
+    // falls once the floor becomes a trigger, and lands on it again once it is solid.
+    BoxCollider* floor = Floor()->GetComponent<BoxCollider>();
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Body(crate);
+    Run(4);  // long enough to fall asleep
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.02f);
+    floor->SetIsTrigger(true);
+    Run(0.3f);
+    EXPECT_LT(crate->GetTransform().Position().y, 0.3f);
+    floor->SetIsTrigger(false);
+    floor->SetSize({40, 10, 40});  // its top now at 4.5, above the crate: pushed out or caught
+    const float before = crate->GetTransform().Position().y;
+    Run(0.5f);
+    EXPECT_NE(crate->GetTransform().Position().y, before);
+}
+
+TEST(PhysicsWorlds, TwoWorldsHaveIndependentPhysics) {
+    Log::SetConsole(false);
+    RegisterEngineTypes();
+    World a, b;
+    auto box = [](World& w, const char* name, Vec3 p, bool trigger) {
+        GameObject* o = w.CreateObject(name);
+        o->GetTransform().SetPosition(p);
+        auto* c = o->AddComponent<BoxCollider>();
+        c->SetIsTrigger(trigger);
+        return o;
+    };
+    box(a, "A", {0, 0, 5}, true);
+    box(b, "B", {0, 0, 7}, true);
+    GameObject* fallingA = box(a, "FallingA", {10, 5, 0}, false);
+    fallingA->AddComponent<Rigidbody>();
+    GameObject* fallingB = box(b, "FallingB", {10, 5, 0}, false);
+    fallingB->AddComponent<Rigidbody>();
+
+    // Each world's queries see its own colliders, and its own trigger setting.
+    Physics::SetQueriesHitTriggers(a, false);
+    EXPECT_FALSE(Physics::QueriesHitTriggers(a));
+    EXPECT_TRUE(Physics::QueriesHitTriggers(b));
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(a, {0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast(b, {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->Name(), "B");
+    Physics::SetQueriesHitTriggers(a, true);
+    ASSERT_TRUE(Physics::Raycast(a, {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->Name(), "A");
+
+    // Stepping one world moves its bodies only; gravity is each world's own.
+    Physics::SetGravity(b, {0, 0, 0});
+    for (int i = 0; i < 25; ++i) a.Tick(0.02f);
+    EXPECT_LT(fallingA->GetTransform().Position().y, 4.0f);
+    EXPECT_FLOAT_EQ(fallingB->GetTransform().Position().y, 5.0f);
+    for (int i = 0; i < 25; ++i) b.Tick(0.02f);
+    EXPECT_NEAR(fallingB->GetTransform().Position().y, 5.0f, 1e-4f);
+    EXPECT_EQ(Physics::Gravity(a), Vec3(0, -9.81f, 0));
+    Log::SetConsole(true);
+}
+
+}  // namespace
