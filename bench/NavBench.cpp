@@ -210,7 +210,7 @@ void DetourCrowdStep(benchmark::State& state, bool alwaysAvoid) {
     int arrivals = 0;
     for (auto _ : state) {
         for (int i = 0; i < 2 && !alwaysAvoid; ++i) {
-            dtCrowdAgent* ag = crowd->getEditableAgent(idx[i]);
+            const dtCrowdAgent* ag = crowd->getAgent(idx[i]);
             const bool near = ag->nneis > 0;
             if (near != ((ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0)) {
                 const dtCrowdAgentParams p = RawAgentParams(near);

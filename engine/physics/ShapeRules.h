@@ -27,7 +27,7 @@ Capsule ScaledCapsule(float radius, float height, int direction, const Vec3& sca
 float ScaledSphereRadius(float radius, const Vec3& scale);
 Vec3 ScaledBoxHalfExtents(const Vec3& size, const Vec3& scale);
 // The index triples of `triangles` whose three indices all name vertices of the list; the
-// others are left out (a count of them is what was dropped).
+// others are left out.
 std::vector<int> UsableTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& triangles);
 
 }  // namespace engine::ShapeRules
