@@ -51,6 +51,18 @@ bool EndInSight(const dtCrowdAgent& ag) {
     return ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
 }
 
+// A turn from `current` towards walking along `flat` (horizontal), by at most `maxDegrees`.
+// An upright agent (the usual one: nothing but a yaw) turns by its yaw alone, which is what
+// the general turn comes to for it, at a fraction of the cost.
+Quat TurnTowards(const Quat& current, const Vec3& flat, float maxDegrees) {
+    if (std::abs(current.x) < 1e-6f && std::abs(current.z) < 1e-6f) {
+        const float yaw = 2 * std::atan2(current.y, current.w) * Math::Rad2Deg;
+        const float delta = Math::DeltaAngle(yaw, std::atan2(flat.x, flat.z) * Math::Rad2Deg);
+        return Math::AngleAxis(yaw + std::clamp(delta, -maxDegrees, maxDegrees), Math::Up);
+    }
+    return Math::RotateTowards(current, Math::LookRotation(flat), maxDegrees);
+}
+
 const float* F(const Vec3& v) { return &v.x; }
 Vec3 V(const float* f) { return Vec3(f[0], f[1], f[2]); }
 
@@ -378,8 +390,7 @@ void NavigationSystem::Update(float dt) {
         // Walking straight on, it already faces the way it goes: nothing to turn.
         if (a.updateRotation && glm::length(flat) > 0.01f &&
             glm::dot(t.Forward(), flat) < glm::length(flat) * 0.999999f) {
-            const Quat facing = Math::LookRotation(flat);
-            t.SetRotation(Math::RotateTowards(t.Rotation(), facing, std::max(a.angularSpeed, 0.0f) * dt));
+            t.SetRotation(TurnTowards(t.Rotation(), flat, std::max(a.angularSpeed, 0.0f) * dt));
         }
     }
 }

@@ -171,7 +171,7 @@ void PhysicsSystem::Impl::Refresh(GameObject& o) {
     }
     Teardown(*po);
     Build(*po);
-    bodiesStale = true;
+    listsStale = true;
     sceneChanged = true;
     if (po->entries.empty() && !po->body) {
         byObject.erase(&o);
@@ -229,13 +229,21 @@ std::vector<GameObject*> PhysicsSystem::Impl::RebuildChanged() {
 }
 
 const std::vector<PhysicsSystem::Impl::PhysObject*>& PhysicsSystem::Impl::Bodies() {
-    if (bodiesStale) {
-        bodies.clear();
-        for (auto& po : objects)
-            if (po->body) bodies.push_back(po.get());
-        bodiesStale = false;
-    }
+    Watches();
     return bodies;
+}
+
+std::vector<PhysicsSystem::Impl::Watch>& PhysicsSystem::Impl::Watches() {
+    if (listsStale) {
+        watches.clear();
+        bodies.clear();
+        for (auto& po : objects) {
+            watches.push_back(Watch{po->transform, po->transformVersion, po.get()});
+            if (po->body) bodies.push_back(po.get());
+        }
+        listsStale = false;
+    }
+    return watches;
 }
 
 void PhysicsSystem::Impl::PlaceStandalone(PhysObject& po, const btTransform& at) {
@@ -254,10 +262,12 @@ bool PhysicsSystem::Impl::BodyNeedsRebuild(const PhysObject& po) const {
 
 void PhysicsSystem::Impl::PushState(bool beforeStep) {
     RebuildChanged();
-    for (auto& p : objects) {
-        PhysObject& po = *p;
+    for (Watch& w : Watches()) {
         // Most of a house never moves: its transform is read again only once it changed.
-        const std::uint64_t version = po.transform->Version();
+        const std::uint64_t version = w.transform->Version();
+        if (version == w.version) continue;
+        w.version = version;
+        PhysObject& po = *w.po;
         if (version == po.transformVersion || !po.object->IsAlive()) continue;
         po.transformVersion = version;
         sceneChanged = true;  // even without a move here: the controller places itself between steps

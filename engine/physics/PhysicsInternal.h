@@ -113,8 +113,17 @@ struct PhysicsSystem::Impl {
     std::vector<std::unique_ptr<PhysObject>> objects;  // in the order they first appeared
     std::unordered_map<const GameObject*, PhysObject*> byObject;
     std::vector<Ref<GameObject>> changedObjects;  // to be built again before the next step or query
+    // What a step looks at of every object, side by side, so that the many that did not
+    // move cost one look each: the transform, and the version it had when last read (a
+    // copy of the object's own `transformVersion`, which stays the one that counts).
+    struct Watch {
+        const Transform* transform;
+        std::uint64_t version;
+        PhysObject* po;
+    };
+    std::vector<Watch> watches;       // of `objects`, in their order
     std::vector<PhysObject*> bodies;  // the objects with a body, in the order of `objects`
-    bool bodiesStale = false;         // `objects` changed since `bodies` was made
+    bool listsStale = false;          // `objects` changed since the two lists were made
     std::vector<TouchingPair> pairs;  // touching now, sorted by key
     std::vector<TouchingPair> nextPairs;
     std::vector<Contact> contacts;  // this step's, reused
@@ -154,6 +163,7 @@ struct PhysicsSystem::Impl {
     // Builds the objects marked changed again; returns them.
     std::vector<GameObject*> RebuildChanged();
     const std::vector<PhysObject*>& Bodies();
+    std::vector<Watch>& Watches();
     void PlaceStandalone(PhysObject& po, const btTransform& at);
     bool BodyNeedsRebuild(const PhysObject& po) const;
     void PushState(bool beforeStep);
