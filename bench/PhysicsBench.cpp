@@ -81,21 +81,21 @@ struct OurWorld {
         for (const Box& b : h.solids) {
             GameObject* o = world.CreateObject("Solid");
             o->GetTransform().SetPosition(b.position);
-            o->AddComponent<BoxCollider>()->size = b.size;
+            o->AddComponent<BoxCollider>()->SetSize(b.size);
         }
         for (const Box& b : h.loose) {
             GameObject* o = world.CreateObject("Loose");
             o->GetTransform().SetPosition(b.position);
-            o->AddComponent<BoxCollider>()->size = b.size;
+            o->AddComponent<BoxCollider>()->SetSize(b.size);
             o->AddComponent<Rigidbody>();
         }
     }
     void Step() {
         ++world.GetTime().frameCount;  // a new frame: its queries see what its step left
         physics->FixedStep(kStep);
-        CastRays(TheHouse().rays, step++, [](const Vec3& o, const Vec3& d) {
+        CastRays(TheHouse().rays, step++, [this](const Vec3& o, const Vec3& d) {
             RaycastHit hit;
-            benchmark::DoNotOptimize(Physics::Raycast(o, d, hit, 10.0f));
+            benchmark::DoNotOptimize(Physics::Raycast(world, o, d, hit, 10.0f));
         });
     }
 };
@@ -203,9 +203,9 @@ void BM_HouseFrame_WorldTick(benchmark::State& state) {
     std::uint64_t step = 0;
     for (auto _ : state) {
         w.world.Tick(kStep);
-        CastRays(TheHouse().rays, step++, [](const Vec3& o, const Vec3& d) {
+        CastRays(TheHouse().rays, step++, [&w](const Vec3& o, const Vec3& d) {
             RaycastHit hit;
-            benchmark::DoNotOptimize(Physics::Raycast(o, d, hit, 10.0f));
+            benchmark::DoNotOptimize(Physics::Raycast(w.world, o, d, hit, 10.0f));
         });
     }
 }

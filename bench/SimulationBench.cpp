@@ -7,6 +7,10 @@
 // systems, the mesh built from the colliders, one World::Tick of 0.02 s) and on Bullet,
 // Recast and DetourCrowd used directly on the same boxes, bodies, rays and agents. The
 // summary printed at the end gives our time over theirs for each case.
+//
+// On a shared machine one run of each, one after the other, can swing the ratio by half, so
+// by default every case runs seven times with the runs shuffled together (Google
+// Benchmark's random interleaving), and the verdict is made on the medians.
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
@@ -19,6 +23,7 @@
 #include "engine/platform/Log.h"
 #include "engine/EngineTypes.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -165,7 +170,7 @@ public:
     void Update() override {
         CastRays(TheHouse().rays, frame++, [this](const Vec3& o, const Vec3& d) {
             RaycastHit hit;
-            hits += Physics::Raycast(o, d, hit, kRayLength);
+            hits += Physics::Raycast(*this, o, d, hit, kRayLength);
         });
     }
 };
@@ -202,12 +207,12 @@ struct OurHouse {
         for (const Box& b : h.solids) {
             GameObject* o = world.CreateObject("Solid");
             o->GetTransform().SetPositionAndRotation(b.position, b.rotation);
-            o->AddComponent<BoxCollider>()->size = b.size;
+            o->AddComponent<BoxCollider>()->SetSize(b.size);
         }
         for (const Box& b : h.loose) {
             GameObject* o = world.CreateObject("Loose");
             o->GetTransform().SetPosition(b.position);
-            o->AddComponent<BoxCollider>()->size = b.size;
+            o->AddComponent<BoxCollider>()->SetSize(b.size);
             bodies.push_back(o->AddComponent<Rigidbody>());
         }
         nav->Rebuild();  // what a scene load does, from the colliders
@@ -241,22 +246,19 @@ struct OurHouse {
 // ---------------------------------------------------------------- the libraries directly
 
 // Recast and Detour with the settings the engine uses for a default scene (agent radius
-// 0.5, height 2, climb 0.4, slope 45, cells a third of the radius, watershed regions).
+// 0.5, height 2, climb 0.4, slope 45, cells a third of the radius, watershed regions), in
+// tiles of the same size with the same border.
 struct RawMesh {
-    dtNavMesh* mesh = nullptr;
-    unsigned char* data = nullptr;
-    int size = 0;
+    dtNavMesh* mesh = nullptr;  // owns its tiles' data
+    std::vector<unsigned char> bytes;
     int polygons = 0;
-    ~RawMesh() {
-        dtFreeNavMesh(mesh);
-        dtFree(data);
-    }
+    ~RawMesh() { dtFreeNavMesh(mesh); }
 };
 
 std::unique_ptr<RawMesh> BuildRawMesh(const std::vector<float>& verts) {
     const int ntris = static_cast<int>(verts.size() / 9);
-    std::vector<int> tris(static_cast<std::size_t>(ntris) * 3);
-    for (int i = 0; i < ntris * 3; ++i) tris[i] = i;
+    std::vector<int> allTris(static_cast<std::size_t>(ntris) * 3);
+    for (int i = 0; i < ntris * 3; ++i) allTris[i] = i;
     rcConfig cfg{};
     cfg.cs = 0.5f / 3.0f;
     cfg.ch = cfg.cs * 0.5f;
@@ -273,63 +275,103 @@ std::unique_ptr<RawMesh> BuildRawMesh(const std::vector<float>& verts) {
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
-
+    const int side = NavMesh::TileCells, border = cfg.walkableRadius + 3;
     rcContext ctx(false);
-    rcHeightfield* solid = rcAllocHeightfield();
-    rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
-    std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), ntris * 3, tris.data(), ntris, areas.data());
-    rcRasterizeTriangles(&ctx, verts.data(), ntris * 3, tris.data(), areas.data(), ntris, *solid, cfg.walkableClimb);
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-    rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf);
-    rcFreeHeightField(solid);
-    rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
-    rcBuildDistanceField(&ctx, *chf);
-    rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
-    rcContourSet* contours = rcAllocContourSet();
-    rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours);
-    rcPolyMesh* poly = rcAllocPolyMesh();
-    rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly);
-    rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
-    rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail);
-    for (int i = 0; i < poly->npolys; ++i)
-        if (poly->areas[i] == RC_WALKABLE_AREA) {
-            poly->areas[i] = 0;
-            poly->flags[i] = 1;
-        }
-    dtNavMeshCreateParams params{};
-    params.verts = poly->verts;
-    params.vertCount = poly->nverts;
-    params.polys = poly->polys;
-    params.polyAreas = poly->areas;
-    params.polyFlags = poly->flags;
-    params.polyCount = poly->npolys;
-    params.nvp = poly->nvp;
-    params.detailMeshes = detail->meshes;
-    params.detailVerts = detail->verts;
-    params.detailVertsCount = detail->nverts;
-    params.detailTris = detail->tris;
-    params.detailTriCount = detail->ntris;
-    params.walkableHeight = 2.0f;
-    params.walkableRadius = 0.5f;
-    params.walkableClimb = 0.4f;
-    rcVcopy(params.bmin, poly->bmin);
-    rcVcopy(params.bmax, poly->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
+    std::vector<unsigned char> allAreas(static_cast<std::size_t>(ntris), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), ntris * 3, allTris.data(), ntris,
+                            allAreas.data());
+
+    const int tilesX = (cfg.width + side - 1) / side, tilesZ = (cfg.height + side - 1) / side;
+    dtNavMeshParams np{};
+    rcVcopy(np.orig, cfg.bmin);
+    np.tileWidth = np.tileHeight = side * cfg.cs;
+    np.maxTiles = tilesX * tilesZ;
+    np.maxPolys = 1 << (22 - dtIlog2(dtNextPow2(static_cast<unsigned int>(np.maxTiles))));
     auto out = std::make_unique<RawMesh>();
-    dtCreateNavMeshData(&params, &out->data, &out->size);
-    out->polygons = poly->npolys;
     out->mesh = dtAllocNavMesh();
-    out->mesh->init(out->data, out->size, 0);
-    rcFreeCompactHeightfield(chf);
-    rcFreeContourSet(contours);
-    rcFreePolyMesh(poly);
-    rcFreePolyMeshDetail(detail);
+    out->mesh->init(&np);
+    for (int tz = 0; tz < tilesZ; ++tz)
+        for (int tx = 0; tx < tilesX; ++tx) {
+            rcConfig t = cfg;
+            t.borderSize = border;
+            t.width = t.height = side + 2 * border;
+            t.bmin[0] = cfg.bmin[0] + (tx * side - border) * cfg.cs;
+            t.bmin[2] = cfg.bmin[2] + (tz * side - border) * cfg.cs;
+            t.bmax[0] = cfg.bmin[0] + ((tx + 1) * side + border) * cfg.cs;
+            t.bmax[2] = cfg.bmin[2] + ((tz + 1) * side + border) * cfg.cs;
+            std::vector<int> tris;
+            std::vector<unsigned char> areas;
+            for (int i = 0; i < ntris; ++i) {
+                const float* a = &verts[static_cast<std::size_t>(i) * 9];
+                if (std::min({a[0], a[3], a[6]}) > t.bmax[0] || std::max({a[0], a[3], a[6]}) < t.bmin[0] ||
+                    std::min({a[2], a[5], a[8]}) > t.bmax[2] || std::max({a[2], a[5], a[8]}) < t.bmin[2])
+                    continue;
+                tris.insert(tris.end(), {i * 3, i * 3 + 1, i * 3 + 2});
+                areas.push_back(allAreas[i]);
+            }
+            if (tris.empty()) continue;
+            rcHeightfield* solid = rcAllocHeightfield();
+            rcCreateHeightfield(&ctx, *solid, t.width, t.height, t.bmin, t.bmax, t.cs, t.ch);
+            rcRasterizeTriangles(&ctx, verts.data(), ntris * 3, tris.data(), areas.data(),
+                                 static_cast<int>(areas.size()), *solid, t.walkableClimb);
+            rcFilterLowHangingWalkableObstacles(&ctx, t.walkableClimb, *solid);
+            rcFilterLedgeSpans(&ctx, t.walkableHeight, t.walkableClimb, *solid);
+            rcFilterWalkableLowHeightSpans(&ctx, t.walkableHeight, *solid);
+            rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+            rcBuildCompactHeightfield(&ctx, t.walkableHeight, t.walkableClimb, *solid, *chf);
+            rcFreeHeightField(solid);
+            rcErodeWalkableArea(&ctx, t.walkableRadius, *chf);
+            rcBuildDistanceField(&ctx, *chf);
+            rcBuildRegions(&ctx, *chf, t.borderSize, t.minRegionArea, t.mergeRegionArea);
+            rcContourSet* contours = rcAllocContourSet();
+            rcBuildContours(&ctx, *chf, t.maxSimplificationError, t.maxEdgeLen, *contours);
+            rcPolyMesh* poly = rcAllocPolyMesh();
+            rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
+            if (contours->nconts > 0) {
+                rcBuildPolyMesh(&ctx, *contours, t.maxVertsPerPoly, *poly);
+                rcBuildPolyMeshDetail(&ctx, *poly, *chf, t.detailSampleDist, t.detailSampleMaxError, *detail);
+            }
+            for (int i = 0; i < poly->npolys; ++i)
+                if (poly->areas[i] == RC_WALKABLE_AREA) {
+                    poly->areas[i] = 0;
+                    poly->flags[i] = 1;
+                }
+            if (poly->npolys > 0) {
+                dtNavMeshCreateParams params{};
+                params.verts = poly->verts;
+                params.vertCount = poly->nverts;
+                params.polys = poly->polys;
+                params.polyAreas = poly->areas;
+                params.polyFlags = poly->flags;
+                params.polyCount = poly->npolys;
+                params.nvp = poly->nvp;
+                params.detailMeshes = detail->meshes;
+                params.detailVerts = detail->verts;
+                params.detailVertsCount = detail->nverts;
+                params.detailTris = detail->tris;
+                params.detailTriCount = detail->ntris;
+                params.walkableHeight = 2.0f;
+                params.walkableRadius = 0.5f;
+                params.walkableClimb = 0.4f;
+                params.tileX = tx;
+                params.tileY = tz;
+                rcVcopy(params.bmin, poly->bmin);
+                rcVcopy(params.bmax, poly->bmax);
+                params.cs = t.cs;
+                params.ch = t.ch;
+                params.buildBvTree = true;
+                unsigned char* data = nullptr;
+                int size = 0;
+                dtCreateNavMeshData(&params, &data, &size);
+                out->bytes.insert(out->bytes.end(), data, data + size);
+                out->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr);
+                out->polygons += poly->npolys;
+            }
+            rcFreeCompactHeightfield(chf);
+            rcFreeContourSet(contours);
+            rcFreePolyMesh(poly);
+            rcFreePolyMeshDetail(detail);
+        }
     return out;
 }
 
@@ -549,8 +591,7 @@ void BM_NavMeshBuild_Layer(benchmark::State& state) {
     // 1 when Recast used directly makes the same mesh from the same boxes.
     const auto raw = BuildRawMesh(TheHouse().Triangles());
     const auto ours = h.nav->Mesh()->Data();
-    state.counters["sameAsRaw"] = raw->size == static_cast<int>(ours.size()) &&
-                                  std::equal(ours.begin(), ours.end(), raw->data);
+    state.counters["sameAsRaw"] = std::equal(ours.begin(), ours.end(), raw->bytes.begin(), raw->bytes.end());
 }
 BENCHMARK(BM_NavMeshBuild_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavMeshBuild_Layer)->Unit(benchmark::kMillisecond);
@@ -568,28 +609,38 @@ public:
                                                            benchmark::GetTimeUnitMultiplier(r.time_unit));
     }
     void Print() const {
-        std::printf("\nSummary (median CPU time of the repetitions; targets: frame 0.3 ms, build 100 ms, "
-                    "layer/raw 1.5x)\n");
+        std::printf("\nSummary (median CPU time of the interleaved repetitions; targets: frame %.1f ms, build %.0f ms, "
+                    "layer/raw %.1fx)\n",
+                    kFrameTarget * 1e3, kBuildTarget * 1e3, kRatioTarget);
         for (const char* c : {"Frame_Settled", "Frame_Falling", "NavMeshBuild"}) {
-            const double ours = Median("BM_" + std::string(c) + "_Layer");
-            const double raw = Median("BM_" + std::string(c) + "_Raw");
-            if (ours < 0 || raw < 0) continue;
+            const std::vector<double> ours = Times("BM_" + std::string(c) + "_Layer");
+            const std::vector<double> raw = Times("BM_" + std::string(c) + "_Raw");
+            if (ours.empty() || raw.empty()) continue;
             const bool build = std::string(c) == "NavMeshBuild";
             const double scale = build ? 1e3 : 1e6;  // ms for the build, us for a frame
             const char* unit = build ? "ms" : "us";
-            std::printf("  %-14s layer %9.1f %s (%s)   raw %9.1f %s   layer/raw %.2fx (%s)\n", c, ours * scale, unit,
-                        ours < (build ? 0.1 : 0.3e-3) ? "within target" : "OVER TARGET", raw * scale, unit, ours / raw,
-                        ours / raw < 1.5 ? "within 1.5x" : "OVER 1.5x");
+            const double layer = Median(ours), bare = Median(raw), ratio = layer / bare;
+            const std::size_t runs = std::min(ours.size(), raw.size());
+            std::printf("  %-14s layer %9.1f %s (%s)   raw %9.1f %s   layer/raw %.2fx over %zu runs each: ", c,
+                        layer * scale, unit, layer < (build ? kBuildTarget : kFrameTarget) ? "within target" : "OVER TARGET",
+                        bare * scale, unit, ratio, runs);
+            if (runs < kMinRuns) std::printf("too few runs for a verdict (at least %zu)\n", kMinRuns);
+            else std::printf("%s %.1fx\n", ratio <= kRatioTarget ? "within" : "OVER", kRatioTarget);
         }
     }
 
+    static constexpr double kFrameTarget = 0.3e-3, kBuildTarget = 0.1, kRatioTarget = 1.2;
+    static constexpr std::size_t kMinRuns = 5;
+
 private:
-    double Median(const std::string& name) const {
+    std::vector<double> Times(const std::string& name) const {
         auto it = times_.find(name);
-        if (it == times_.end() || it->second.empty()) return -1;
-        std::vector<double> v = it->second;
+        return it == times_.end() ? std::vector<double>{} : it->second;
+    }
+    static double Median(std::vector<double> v) {  // seconds
         std::sort(v.begin(), v.end());
-        return v[v.size() / 2];  // seconds
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
     std::map<std::string, std::vector<double>> times_;
 };
@@ -597,8 +648,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Defaults first, so that flags given on the command line (later ones win) override them.
+    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=7"),
+                               const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     summary.Print();

@@ -50,8 +50,8 @@ void FirstPersonController::FixedUpdate() {
     desired.y = 0;
     // Along the ground below, so walking down a slope does not launch the player.
     RaycastHit ground;
-    const Vec3 feet = t.Position() + t.Rotation() * cc->center;
-    if (Physics::Raycast(feet, -Math::Up, ground, cc->height / 2 + cc->stepOffset + cc->skinWidth,
+    const Vec3 feet = t.Position() + t.Rotation() * cc->Center();
+    if (Physics::Raycast(*this, feet, -Math::Up, ground, cc->Height() / 2 + cc->stepOffset + cc->skinWidth,
                          Layers::DefaultRaycastMask, QueryTriggerInteraction::Ignore) &&
         ground.gameObject != &GetGameObject())
         desired -= ground.normal * glm::dot(desired, ground.normal);
@@ -68,7 +68,7 @@ void FirstPersonController::FixedUpdate() {
             jumping_ = false;
         }
     } else {
-        moveDir_ += Physics::Gravity() * gravityMultiplier * dt;
+        moveDir_ += Physics::Gravity(*this) * gravityMultiplier * dt;
     }
     jump_ = false;
     CollisionFlags flags = cc->Move(moveDir_ * dt);

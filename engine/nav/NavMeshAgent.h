@@ -77,6 +77,7 @@ private:
     bool reportedNoMesh_ = false;
     bool reportedOffMesh_ = false;
     Vec3 destination_{0};
+    Vec3 crowdTarget_{0};       // the goal the crowd was last sent to
     unsigned int destinationRef_ = 0;
     Vec3 placed_{0};            // where the agent last put its object
     Vec3 velocity_{0};

@@ -41,13 +41,26 @@ bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
            a.updateFlags == b.updateFlags;
 }
 
-void Halt(dtCrowd& crowd, int index) {
-    const float zero[3] = {0, 0, 0};
-    crowd.requestMoveVelocity(index, zero);
-    dtCrowdAgent* ag = crowd.getEditableAgent(index);
-    dtVset(ag->vel, 0, 0, 0);
-    dtVset(ag->dvel, 0, 0, 0);
-    dtVset(ag->nvel, 0, 0, 0);
+// While an agent holds still its acceleration is this high, so the crowd's next step takes
+// all of its speed at once instead of braking it over several steps.
+constexpr float HoldingAcceleration = 1.0e6f;
+// A goal that moves less than this from the one the crowd walks to keeps the crowd's path.
+constexpr float SlideDistance = 1.0f;
+
+bool EndInSight(const dtCrowdAgent& ag) {
+    return ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
+}
+
+// A turn from `current` towards walking along `flat` (horizontal), by at most `maxDegrees`.
+// An upright agent (the usual one: nothing but a yaw) turns by its yaw alone, which is what
+// the general turn comes to for it, at a fraction of the cost.
+Quat TurnTowards(const Quat& current, const Vec3& flat, float maxDegrees) {
+    if (std::abs(current.x) < 1e-6f && std::abs(current.z) < 1e-6f) {
+        const float yaw = 2 * std::atan2(current.y, current.w) * Math::Rad2Deg;
+        const float delta = Math::DeltaAngle(yaw, std::atan2(flat.x, flat.z) * Math::Rad2Deg);
+        return Math::AngleAxis(yaw + std::clamp(delta, -maxDegrees, maxDegrees), Math::Up);
+    }
+    return Math::RotateTowards(current, Math::LookRotation(flat), maxDegrees);
 }
 
 const float* F(const Vec3& v) { return &v.x; }
@@ -63,36 +76,50 @@ struct NavigationSystem::Impl {
     std::vector<Ref<NavMeshAgent>> agents;  // enabled agents, in the order they were enabled
     float maxAgentRadius = 0;
 
-    // Avoidance also keeps an agent a radius away from the mesh's border, which the mesh
-    // has already been shrunk by: alone, an agent would then stop short of goals by
-    // walls. So it is on only while other agents are about.
-    // A goal that moved a little (a chaser re-aims at its quarry every frame) slides the end
-    // of the path over the mesh instead of asking for a new path: a new request each frame
-    // would throw away the full search every time and leave the agent on Detour's short
-    // first guess. False when that does not reach the new goal.
-    bool Nudge(dtCrowdAgent& ag, const Vec3& goal) {
-        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.partial) return false;
-        if (glm::distance(V(ag.targetPos), goal) > 1.0f) return false;
-        if (!ag.corridor.moveTargetPosition(F(goal), query.get(), &filter)) return false;
-        // The slide keeps the old end's height; only its ground position tells.
-        const float* end = ag.corridor.getTarget();
-        if (std::hypot(end[0] - goal.x, end[2] - goal.z) > 0.01f) return false;
-        ag.targetRef = ag.corridor.getLastPoly();
-        dtVcopy(ag.targetPos, ag.corridor.getTarget());
-        return true;
+    // Stands the agent still where it is, keeping its goal (stopped, arrived) or without one.
+    // Its holding parameters take the speed away at the crowd's next step.
+    static void Hold(dtCrowd& crowd, NavMeshAgent& a) {
+        if (a.hasDestination_) {
+            const float zero[3] = {0, 0, 0};
+            crowd.requestMoveVelocity(a.crowdIndex_, zero);
+        } else {
+            crowd.resetMoveTarget(a.crowdIndex_);
+        }
+        a.holding_ = true;
     }
 
-    dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, bool avoid) const {
+    // A goal that moved a little (a chaser re-aims at its quarry every frame) is not sent to
+    // the crowd at once: a new request throws away the search under way or the path found
+    // and starts the agent on Detour's short first guess, so a chaser re-aiming every frame
+    // on a house's long paths would never walk a found path. The crowd finishes its search
+    // and walks its path until the end comes in sight; then the way left is short and the
+    // new goal is handed over, found within the same step.
+    static bool KeepsPath(const NavMeshAgent& a, const dtCrowdAgent& ag) {
+        if (glm::distance(a.crowdTarget_, a.destination_) >= SlideDistance) return false;
+        switch (ag.targetState) {
+        case DT_CROWDAGENT_TARGET_REQUESTING:
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH: return true;
+        case DT_CROWDAGENT_TARGET_VALID: return !ag.partial && !EndInSight(ag);
+        default: return false;
+        }
+    }
+
+    // Avoidance also keeps an agent a radius away from the mesh's border, which the mesh
+    // has already been shrunk by: alone, an agent would then stop short of goals by
+    // walls. So it is on only while other agents are about. An agent holding still neither
+    // avoids nor keeps apart: it stands, and the others walk round it.
+    dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, bool avoid, bool holding) const {
         dtCrowdAgentParams p{};
         p.radius = std::max(a.radius, 0.01f);
         p.height = std::max(a.height, 0.01f);
-        p.maxAcceleration = std::max(a.acceleration, 0.0f);
+        p.maxAcceleration = holding ? HoldingAcceleration : std::max(a.acceleration, 0.0f);
         p.maxSpeed = std::max(a.speed, 0.0f);
         p.collisionQueryRange = p.radius * 12.0f;
         p.pathOptimizationRange = p.radius * 30.0f;
         p.separationWeight = 2.0f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
-                        DT_CROWD_OPTIMIZE_TOPO | (avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        if (!holding) p.updateFlags |= DT_CROWD_SEPARATION | (avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
         p.obstacleAvoidanceType = 0;
         p.queryFilterType = 0;
         return p;
@@ -264,7 +291,7 @@ bool NavigationSystem::Attach(NavMeshAgent& agent, const Vec3& at) {
         agent.reportedOffMesh_ = true;
         return false;
     }
-    const dtCrowdAgentParams params = impl_->ParamsOf(agent, false);
+    const dtCrowdAgentParams params = impl_->ParamsOf(agent, false, false);
     const int index = impl_->crowd->addAgent(F(onMesh), &params);
     if (index < 0) {
         if (!agent.reportedOffMesh_)
@@ -304,22 +331,20 @@ void NavigationSystem::Update(float dt) {
             Detach(a);
             if (!Attach(a, a.GetTransform().Position())) continue;
         }
-        dtCrowdAgent* ag = crowd.getEditableAgent(a.crowdIndex_);
-        const dtCrowdAgentParams params = impl_->ParamsOf(a, ag->nneis > 0);
-        if (!SameParams(params, ag->params)) crowd.updateAgentParameters(a.crowdIndex_, &params);
-
+        const dtCrowdAgent& ag = *crowd.getAgent(a.crowdIndex_);
         const bool hold = a.isStopped || !a.hasDestination_ || a.arrived_ || a.speed <= 0;
+        const dtCrowdAgentParams params = impl_->ParamsOf(a, ag.nneis > 0, hold);
+        if (!SameParams(params, ag.params)) crowd.updateAgentParameters(a.crowdIndex_, &params);
+
         if (hold) {
             if (!a.holding_) {
-                Halt(crowd, a.crowdIndex_);
-                a.holding_ = true;
+                Impl::Hold(crowd, a);
                 if (a.hasDestination_ && !a.arrived_) a.targetDirty_ = true;  // walk on when let go
             }
-        } else if (a.targetDirty_ || a.holding_) {
-            if (a.holding_ || !impl_->Nudge(*ag, a.destination_)) {
-                crowd.requestMoveTarget(a.crowdIndex_, a.destinationRef_, F(a.destination_));
-                a.pending_ = true;
-            }
+        } else if (a.holding_ || (a.targetDirty_ && !Impl::KeepsPath(a, ag))) {
+            crowd.requestMoveTarget(a.crowdIndex_, a.destinationRef_, F(a.destination_));
+            a.crowdTarget_ = a.destination_;
+            a.pending_ = true;
             a.targetDirty_ = false;
             a.holding_ = false;
         }
@@ -331,40 +356,41 @@ void NavigationSystem::Update(float dt) {
     for (auto& ref : impl_->agents) {
         NavMeshAgent& a = *ref;
         if (a.crowdIndex_ < 0) continue;
-        dtCrowdAgent* ag = crowd.getEditableAgent(a.crowdIndex_);
-        const Vec3 pos = V(ag->npos);
-        a.pending_ = ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-                     ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-                     ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
-        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        const dtCrowdAgent& ag = *crowd.getAgent(a.crowdIndex_);
+        const Vec3 pos = V(ag.npos);
+        a.pending_ = ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                     ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                     ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+        if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
             float remaining = 0;
             Vec3 from = pos;
-            for (int i = 0; i < ag->ncorners; ++i) {
-                const Vec3 c = V(ag->cornerVerts + i * 3);
+            for (int i = 0; i < ag.ncorners; ++i) {
+                const Vec3 c = V(ag.cornerVerts + i * 3);
                 remaining += glm::distance(from, c);
                 from = c;
             }
+            // A goal not handed over yet lies a little beyond the path's end.
+            if (a.targetDirty_) remaining += glm::distance(a.crowdTarget_, a.destination_);
             a.remaining_ = remaining;
-            a.pathStatus_ = ag->partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
-            const bool endInSight = ag->ncorners == 0 || (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
-            if (endInSight && remaining <= std::max(a.stoppingDistance, ArriveEpsilon)) {
+            a.pathStatus_ = ag.partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+            if (!a.targetDirty_ && EndInSight(ag) && remaining <= std::max(a.stoppingDistance, ArriveEpsilon)) {
                 a.arrived_ = true;
-                Halt(crowd, a.crowdIndex_);
-                a.holding_ = true;
+                Impl::Hold(crowd, a);
             }
-        } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        } else if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
             a.pathStatus_ = NavMeshPathStatus::Invalid;
         } else if (a.pending_) {
             a.remaining_ = glm::distance(pos, a.destination_);
         }
-        a.velocity_ = V(ag->vel);
+        a.velocity_ = a.holding_ ? Vec3(0) : V(ag.vel);
         a.placed_ = pos;
         Transform& t = a.GetTransform();
         t.SetPosition(pos);
         const Vec3 flat(a.velocity_.x, 0, a.velocity_.z);
-        if (a.updateRotation && glm::length(flat) > 0.01f) {
-            const Quat facing = Math::LookRotation(flat);
-            t.SetRotation(Math::RotateTowards(t.Rotation(), facing, std::max(a.angularSpeed, 0.0f) * dt));
+        // Walking straight on, it already faces the way it goes: nothing to turn.
+        if (a.updateRotation && glm::length(flat) > 0.01f &&
+            glm::dot(t.Forward(), flat) < glm::length(flat) * 0.999999f) {
+            t.SetRotation(TurnTowards(t.Rotation(), flat, std::max(a.angularSpeed, 0.0f) * dt));
         }
     }
 }

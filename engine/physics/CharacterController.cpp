@@ -15,11 +15,23 @@ constexpr Vec3 kUp{0, 1, 0};
 constexpr int kSlideIterations = 4;
 }  // namespace
 
+void CharacterController::SetRadius(float radius) {
+    if (radius == radius_) return;
+    radius_ = radius;
+    ShapeChanged();
+}
+
+void CharacterController::SetHeight(float height) {
+    if (height == height_) return;
+    height_ = height;
+    ShapeChanged();
+}
+
 ColliderShape CharacterController::Shape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Capsule;
-    s.radius = radius;
-    s.height = height;
+    s.radius = radius_;
+    s.height = height_;
     s.direction = 1;
     return s;
 }
@@ -60,7 +72,7 @@ Vec3 CharacterController::MoveCapsule(Vec3 c, const Vec3& motion, bool allowStep
     // How far the capsule may go along `dir` (unit) up to `length`, keeping its skin: the
     // sweep reaches a skin further so that a surface just beyond the move still counts.
     auto cast = [&](const Vec3& dir, float length, bool& touched) {
-        touched = phys.SweepCapsule(*this, c, r_, h_, dir * (length + skin), hit);
+        touched = phys.SweepCapsule(*this, c, capsule_, dir * (length + skin), hit);
         return touched ? std::clamp(hit.distance - skin, 0.0f, length) : length;
     };
     bool touched = false;
@@ -83,7 +95,7 @@ Vec3 CharacterController::MoveCapsule(Vec3 c, const Vec3& motion, bool allowStep
         if (!touched) break;
         Vec3 rest = dir * (length - travel);
         // A corner higher than a step is a wall, however round it meets the capsule.
-        const bool low = hit.point.y - (start.y - h_ / 2) <= std::max(stepOffset, 0.0f) + skin;
+        const bool low = hit.point.y - (start.y - capsule_.Height() / 2) <= std::max(stepOffset, 0.0f) + skin;
         if (hit.normal.y >= wallUp && low) {
             // A walkable slope: follow its surface.
             rest -= hit.normal * glm::dot(rest, hit.normal);
@@ -106,7 +118,7 @@ Vec3 CharacterController::MoveCapsule(Vec3 c, const Vec3& motion, bool allowStep
     if (touched) {
         const bool ground = Walkable(hit.normal, hit.point, c);
         // The ground under the capsule when the move began (it floats on its skin).
-        const float startGround = start.y - h_ / 2 - skin;
+        const float startGround = start.y - capsule_.Height() / 2 - skin;
         const bool tooHigh = hit.point.y - startGround > std::max(stepOffset, 0.0f) + 1e-3f;
         if (climb > 0 && ((!ground && down <= owed) || tooHigh)) {
             // The step landed on something that cannot be stood on, or higher than a step
@@ -144,16 +156,15 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     if (glm::length(motion) < minMoveDistance) return flags_;
     auto& phys = PhysicsSystem::Of(GetWorld());
     Transform& t = GetTransform();
-    const Vec3 scale = glm::abs(t.LossyScale());
-    r_ = std::max(1e-3f, radius * std::max(scale.x, scale.z));
-    h_ = std::max(2 * r_, height * scale.y);
+    const Vec3 scale = t.LossyScale();
+    capsule_ = ShapeRules::ScaledCapsule(radius_, height_, 1, scale);
     const Vec3 startPosition = t.Position();
-    const Vec3 offset = t.Rotation() * (center * t.LossyScale());
+    const Vec3 offset = t.Rotation() * (Center() * scale);
     Vec3 c = startPosition + offset;
 
     // Out of anything solid it was put into (spawned in a floor, a lift rising into it).
     for (int i = 0; i < 4; ++i) {
-        Vec3 push = phys.CapsulePenetration(*this, c, r_, h_);
+        Vec3 push = phys.CapsulePenetration(*this, c, capsule_);
         if (glm::length(push) < 1e-5f) break;
         c += push * 1.01f;
     }
@@ -167,7 +178,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     phys.SyncCollider(*this);
     grounded_ = grounded;
     flags_ = static_cast<CollisionFlags>(flags);
-    const float dt = Time::DeltaTime();
+    const float dt = GetWorld().GetTime().deltaTime;
     velocity_ = dt > 0 ? (endPosition - startPosition) / dt : Vec3(0);
     return flags_;
 }

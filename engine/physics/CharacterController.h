@@ -6,13 +6,18 @@
 // rotation, and keeps `skinWidth` of air between itself and what it stands on.
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/ShapeRules.h"
 
 namespace engine {
 
 class CharacterController : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2;
+    // The capsule's size, in the object's frame; setters, as for every collider's shape.
+    float Radius() const { return radius_; }
+    void SetRadius(float radius);
+    float Height() const { return height_; }  // end to end
+    void SetHeight(float height);
+    // How it walks: read by Move only.
     float slopeLimit = 45;  // degrees
     float stepOffset = 0.3f;
     float skinWidth = 0.08f;
@@ -32,8 +37,8 @@ public:
 
     static void Reflect(TypeBuilder<CharacterController>& t) {
         t.Inherit<Collider>()
-            .Field("radius", &CharacterController::radius)
-            .Field("height", &CharacterController::height)
+            .Field("radius", &CharacterController::radius_)
+            .Field("height", &CharacterController::height_)
             .Field("slopeLimit", &CharacterController::slopeLimit)
             .Field("stepOffset", &CharacterController::stepOffset)
             .Field("skinWidth", &CharacterController::skinWidth)
@@ -44,10 +49,12 @@ private:
     Vec3 MoveCapsule(Vec3 c, const Vec3& motion, bool allowStep, unsigned& flags, bool& grounded);
     bool Walkable(const Vec3& normal, const Vec3& point, const Vec3& capsuleCenter) const;
 
+    float radius_ = 0.5f;
+    float height_ = 2;
     bool grounded_ = false;
     Vec3 velocity_{0, 0, 0};
     CollisionFlags flags_ = CollisionNone;
-    float r_ = 0.5f, h_ = 2;  // scaled for the current move
+    ShapeRules::Capsule capsule_;  // scaled for the current move
 };
 
 }  // namespace engine

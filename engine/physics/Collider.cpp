@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeRules.h"
 
-#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <cmath>
 
@@ -54,9 +54,26 @@ void AddRound(std::vector<glm::vec3>& out, const Mat4& m, float r, float half) {
             if (profile[row + 1].x > 1e-6f) AddTriangle(out, m, a, c, d);
         }
 }
+
+// Sets a shape value and tells the physics when it really changed.
+template <class T>
+void Assign(Collider& c, T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    c.ShapeChanged();
+}
 }  // namespace
 
 Collider::Collider() : serial_(NextSerial()) {}
+
+void Collider::SetIsTrigger(bool trigger) { Assign(*this, isTrigger_, trigger); }
+void Collider::SetCenter(const Vec3& center) { Assign(*this, center_, center); }
+
+void Collider::ShapeChanged() {
+    // A collider that is not awake yet is built as it is when it wakes.
+    if (!IsAlive()) return;
+    if (auto* physics = GetWorld().GetSystem<PhysicsSystem>()) physics->ColliderChanged(*this);
+}
 
 Rigidbody* Collider::AttachedRigidbody() const {
     for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
@@ -71,7 +88,7 @@ void Collider::OnEnable() { PhysicsSystem::Of(GetWorld()).Refresh(GetGameObject(
 void Collider::OnDisable() { PhysicsSystem::Of(GetWorld()).Refresh(GetGameObject()); }
 
 bool Collider::IsWalkableGeometry() const {
-    if (!IsAlive() || !IsActiveAndEnabled() || isTrigger) return false;
+    if (!IsAlive() || !IsActiveAndEnabled() || isTrigger_) return false;
     Rigidbody* rb = AttachedRigidbody();
     return !rb || rb->isKinematic;
 }
@@ -81,11 +98,11 @@ void Collider::AppendWorldTriangles(std::vector<glm::vec3>& out) const {
     const Vec3 scale = t.LossyScale();
     // Rotation and position of the object, the centre offset scaled with it.
     const Mat4 frame = glm::translate(Mat4(1), t.Position()) * glm::mat4_cast(t.Rotation()) *
-                       glm::translate(Mat4(1), center * scale);
+                       glm::translate(Mat4(1), center_ * scale);
     ColliderShape s = Shape();
     switch (s.kind) {
     case ColliderShape::Kind::Box: {
-        Vec3 h = glm::abs(s.size * scale) * 0.5f;
+        const Vec3 h = ShapeRules::ScaledBoxHalfExtents(s.size, scale);
         Vec3 p[8];
         for (int i = 0; i < 8; ++i) p[i] = Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
         AddQuad(out, frame, p[0], p[4], p[6], p[2]);  // -x
@@ -96,66 +113,72 @@ void Collider::AppendWorldTriangles(std::vector<glm::vec3>& out) const {
         AddQuad(out, frame, p[4], p[5], p[7], p[6]);  // +z
         break;
     }
-    case ColliderShape::Kind::Sphere: {
-        Vec3 a = glm::abs(scale);
-        AddRound(out, frame, std::abs(s.radius) * std::max({a.x, a.y, a.z}), 0);
+    case ColliderShape::Kind::Sphere:
+        AddRound(out, frame, ShapeRules::ScaledSphereRadius(s.radius, scale), 0);
         break;
-    }
     case ColliderShape::Kind::Capsule: {
-        Vec3 a = glm::abs(scale);
-        int axis = std::clamp(s.direction, 0, 2);
-        float across = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
-        float r = std::abs(s.radius) * across;
-        float half = std::max(0.0f, std::abs(s.height) * a[axis] * 0.5f - r);
+        const ShapeRules::Capsule c = ShapeRules::ScaledCapsule(s.radius, s.height, s.direction, scale);
         Mat4 along = frame;
-        if (axis == 0) along = frame * glm::mat4_cast(Math::AngleAxis(-90, Math::Forward));
-        if (axis == 2) along = frame * glm::mat4_cast(Math::AngleAxis(90, Math::Right));
-        AddRound(out, along, r, half);
+        if (c.axis == 0) along = frame * glm::mat4_cast(Math::AngleAxis(-90, Math::Forward));
+        if (c.axis == 2) along = frame * glm::mat4_cast(Math::AngleAxis(90, Math::Right));
+        AddRound(out, along, c.radius, c.cylinder / 2);
         break;
     }
     case ColliderShape::Kind::Mesh: {
         const Mat4 m = frame * glm::scale(Mat4(1), scale);
         const auto& v = *s.vertices;
-        const auto& tri = *s.triangles;
-        for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
-            bool ok = true;
-            for (int k = 0; k < 3; ++k) ok = ok && tri[i + k] >= 0 && static_cast<std::size_t>(tri[i + k]) < v.size();
-            if (ok) AddTriangle(out, m, v[tri[i]], v[tri[i + 1]], v[tri[i + 2]]);
-        }
+        const std::vector<int> tri = ShapeRules::UsableTriangles(v, *s.triangles);
+        for (std::size_t i = 0; i + 2 < tri.size(); i += 3) AddTriangle(out, m, v[tri[i]], v[tri[i + 1]], v[tri[i + 2]]);
         break;
     }
     }
 }
 
+void BoxCollider::SetSize(const Vec3& size) { Assign(*this, size_, size); }
+
 ColliderShape BoxCollider::Shape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Box;
-    s.size = size;
+    s.size = size_;
     return s;
 }
+
+void SphereCollider::SetRadius(float radius) { Assign(*this, radius_, radius); }
 
 ColliderShape SphereCollider::Shape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Sphere;
-    s.radius = radius;
+    s.radius = radius_;
     return s;
 }
+
+void CapsuleCollider::SetRadius(float radius) { Assign(*this, radius_, radius); }
+void CapsuleCollider::SetHeight(float height) { Assign(*this, height_, height); }
+void CapsuleCollider::SetDirection(int direction) { Assign(*this, direction_, direction); }
 
 ColliderShape CapsuleCollider::Shape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Capsule;
-    s.radius = radius;
-    s.height = height;
-    s.direction = direction;
+    s.radius = radius_;
+    s.height = height_;
+    s.direction = direction_;
     return s;
 }
+
+void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> triangles) {
+    vertices_ = std::move(vertices);
+    triangles_ = std::move(triangles);
+    ShapeChanged();
+}
+
+void MeshCollider::SetConvex(bool convex) { Assign(*this, convex_, convex); }
 
 ColliderShape MeshCollider::Shape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Mesh;
-    s.vertices = &vertices;
-    s.triangles = &triangles;
-    s.convex = convex;
+    s.vertices = &vertices_;
+    s.triangles = &triangles_;
+    s.convex = convex_;
     return s;
 }
 

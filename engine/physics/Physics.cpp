@@ -1,56 +1,47 @@
 #include "engine/physics/Physics.h"
 
-#include "engine/core/World.h"
+#include "engine/core/Component.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace engine {
 
 namespace {
-bool g_queriesHitTriggers = true;
+PhysicsSystem& Of(const Physics::Scope& scope) { return PhysicsSystem::Of(scope.GetWorld()); }
 
-bool HitsTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::UseGlobal ? g_queriesHitTriggers : q == QueryTriggerInteraction::Collide;
-}
-
-PhysicsSystem* Current() {
-    World* w = World::Current();
-    return w ? &PhysicsSystem::Of(*w) : nullptr;
+bool HitsTriggers(const PhysicsSystem& p, QueryTriggerInteraction q) {
+    return q == QueryTriggerInteraction::UseGlobal ? p.QueriesHitTriggers() : q == QueryTriggerInteraction::Collide;
 }
 }  // namespace
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+Physics::Scope::Scope(const Component& component) : world_(&component.GetWorld()) {}
+
+bool Physics::Raycast(Scope scope, const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                       std::uint32_t layerMask, QueryTriggerInteraction triggers) {
-    PhysicsSystem* p = Current();
-    return p && p->Raycast(origin, direction, maxDistance, layerMask, HitsTriggers(triggers), &hit);
+    PhysicsSystem& p = Of(scope);
+    return p.Raycast(origin, direction, maxDistance, layerMask, HitsTriggers(p, triggers), &hit);
 }
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, std::uint32_t layerMask,
+bool Physics::Raycast(Scope scope, const Vec3& origin, const Vec3& direction, float maxDistance,
+                      std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+    PhysicsSystem& p = Of(scope);
+    return p.Raycast(origin, direction, maxDistance, layerMask, HitsTriggers(p, triggers), nullptr);
+}
+
+bool Physics::Raycast(Scope scope, const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
                       QueryTriggerInteraction triggers) {
-    PhysicsSystem* p = Current();
-    return p && p->Raycast(origin, direction, maxDistance, layerMask, HitsTriggers(triggers), nullptr);
+    return Raycast(scope, ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
-                      QueryTriggerInteraction triggers) {
-    return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
-}
-
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask,
+std::vector<Collider*> Physics::OverlapSphere(Scope scope, const Vec3& center, float radius, std::uint32_t layerMask,
                                               QueryTriggerInteraction triggers) {
-    PhysicsSystem* p = Current();
-    return p ? p->OverlapSphere(center, radius, layerMask, HitsTriggers(triggers)) : std::vector<Collider*>{};
+    PhysicsSystem& p = Of(scope);
+    return p.OverlapSphere(center, radius, layerMask, HitsTriggers(p, triggers));
 }
 
-bool Physics::QueriesHitTriggers() { return g_queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool hit) { g_queriesHitTriggers = hit; }
+bool Physics::QueriesHitTriggers(Scope scope) { return Of(scope).QueriesHitTriggers(); }
+void Physics::SetQueriesHitTriggers(Scope scope, bool hit) { Of(scope).SetQueriesHitTriggers(hit); }
 
-Vec3 Physics::Gravity() {
-    PhysicsSystem* p = Current();
-    return p ? p->Gravity() : Vec3(0, -9.81f, 0);
-}
-
-void Physics::SetGravity(const Vec3& gravity) {
-    if (PhysicsSystem* p = Current()) p->SetGravity(gravity);
-}
+Vec3 Physics::Gravity(Scope scope) { return Of(scope).Gravity(); }
+void Physics::SetGravity(Scope scope, const Vec3& gravity) { Of(scope).SetGravity(gravity); }
 
 }  // namespace engine

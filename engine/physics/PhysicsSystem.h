@@ -9,6 +9,7 @@
 // so a scene gets physics by holding colliders; the runner adds it up front.
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/ShapeRules.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,9 @@ public:
 
     Vec3 Gravity() const;
     void SetGravity(const Vec3& g);
+    // Whether queries that do not say otherwise hit trigger volumes (on by default).
+    bool QueriesHitTriggers() const;
+    void SetQueriesHitTriggers(bool hit);
 
     // ---- queries (see Physics.h for the game-facing forms) ----
     // `ignore`: an object whose colliders the ray passes through (a controller probing
@@ -45,19 +49,22 @@ public:
     // Rebuilds the physics presence of an object (and of the colliders below it) from its
     // current components; called when colliders or bodies come, go, or are switched.
     void Refresh(GameObject& object);
-    // An upright capsule (centre, radius, end-to-end height) swept by `delta` against
-    // solid colliders other than `self`'s; true with the first hit.
+    // A collider's shape, centre or trigger flag changed: its object is built again before
+    // the next step or query.
+    void ColliderChanged(Collider& collider);
+    // An upright capsule (centre, size in world units) swept by `delta` against solid
+    // colliders other than `self`'s; true with the first hit.
     struct SweepHit {
         float distance = 0;
         Vec3 point{0, 0, 0};
         Vec3 normal{0, 0, 0};
         Collider* collider = nullptr;
     };
-    bool SweepCapsule(const Collider& self, const Vec3& center, float radius, float height, const Vec3& delta,
+    bool SweepCapsule(const Collider& self, const Vec3& center, const ShapeRules::Capsule& capsule, const Vec3& delta,
                       SweepHit& hit);
     // The smallest push that takes the capsule out of static and kinematic solids (it is
     // never pushed out of simulated bodies); zero when it overlaps nothing.
-    Vec3 CapsulePenetration(const Collider& self, const Vec3& center, float radius, float height);
+    Vec3 CapsulePenetration(const Collider& self, const Vec3& center, const ShapeRules::Capsule& capsule);
     // Moves `self`'s collision object to its transform at once (the controller moves
     // between steps and its next sweep must start from there).
     void SyncCollider(Collider& self);

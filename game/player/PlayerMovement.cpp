@@ -26,7 +26,7 @@ void PlayerMovement::FixedUpdate() {
     Transform& body = GetTransform();
     const Vec3 down = Math::Normalized(Gravity);
 
-    const bool grounded = Physics::Raycast(body.Position(), down, GroundHeight);
+    const bool grounded = Physics::Raycast(*this, body.Position(), down, GroundHeight);
 
     const Quat upright = Math::LookRotation(glm::cross(Gravity, body.Right()), -Gravity);
     body.SetRotation(Math::Nlerp(body.Rotation(), upright, RotationRate));

@@ -43,15 +43,15 @@ protected:
     GameObject* Box(Vec3 position, Vec3 size) {
         GameObject* o = world.CreateObject("Box");
         o->GetTransform().SetPosition(position);
-        o->AddComponent<BoxCollider>()->size = size;
+        o->AddComponent<BoxCollider>()->SetSize(size);
         return o;
     }
     // A ramp rising along +z from z = start at `degrees`.
     void Ramp(float start, float degrees, float length = 10) {
         auto* mesh = world.CreateObject("Ramp")->AddComponent<MeshCollider>();
         float top = length * std::tan(degrees * Math::Deg2Rad);
-        mesh->vertices = {{-5, 0, start}, {5, 0, start}, {5, top, start + length}, {-5, top, start + length}};
-        mesh->triangles = {0, 2, 1, 0, 3, 2};
+        mesh->SetMesh({{-5, 0, start}, {5, 0, start}, {5, top, start + length}, {-5, top, start + length}},
+                      {0, 2, 1, 0, 3, 2});
     }
     Walker* Player(Vec3 feet, Vec3 walk) {
         GameObject* o = world.CreateObject("Player");
@@ -137,8 +137,8 @@ TEST_F(CharacterControllerTest, KeepsToTheGroundWalkingDownASlope) {
     // Down a 25° ramp: grounded every step, never a hop into the air.
     auto* mesh = world.CreateObject("Ramp")->AddComponent<MeshCollider>();
     float drop = 8 * std::tan(25 * Math::Deg2Rad);
-    mesh->vertices = {{-5, drop, 0}, {5, drop, 0}, {5, 0, 8}, {-5, 0, 8}};
-    mesh->triangles = {0, 2, 1, 0, 3, 2};
+    mesh->SetMesh({{-5, drop, 0}, {5, drop, 0}, {5, 0, 8}, {-5, 0, 8}},
+                  {0, 2, 1, 0, 3, 2});
     Walker* w = Player({0, drop + 0.2f, 0.5f}, {0, 0, 3});
     Run(0.4f);
     w->groundedSteps = w->airSteps = 0;
@@ -163,8 +163,8 @@ TEST_F(CharacterControllerTest, EntersTriggersAndIsPushedByNothing) {
     GameObject* volume = world.CreateObject("Volume");
     volume->GetTransform().SetPosition({0, 1, 4});
     auto* box = volume->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {4, 2, 2};
+    box->SetIsTrigger(true);
+    box->SetSize({4, 2, 2});
     Walker* w = Player({0, 0.08f, 0}, {0, 0, 3});
     Run(3);
     EXPECT_EQ(w->triggers, 1);

@@ -201,6 +201,64 @@ TEST_F(NavTest, AgentHaltsAtItsStoppingDistance) {
     }
 }
 
+TEST_F(NavTest, GoalsSnapToTheStoreyTheyAreOn) {
+    // An upper floor 3 m up over x in [0, 10], with a ramp from the ground floor at z = -8.
+    Box("Upper", Vec3(5, 2.85f, 0), Vec3(10, 0.3f, 20));
+    Box("Ramp", Vec3(-3.5f, 1.45f, -8), Vec3(7.7f, 0.2f, 3))->GetTransform().SetEulerAngles(
+        Vec3(0, 0, std::atan2(3.0f, 7.0f) * Math::Rad2Deg));
+    ASSERT_TRUE(nav->Rebuild());
+    struct Case {
+        const char* what;
+        Vec3 goal;
+        float floor;  // the height it must snap to
+    } cases[] = {
+        {"just above the upper floor", Vec3(5, 3.3f, 4), 3},
+        {"a metre above the upper floor", Vec3(5, 4.0f, 4), 3},
+        {"head height above the upper floor", Vec3(5, 4.8f, 4), 3},
+        {"on the ground under the upper floor", Vec3(5, 0.2f, 4), 0},
+        {"a metre above the ground under it", Vec3(5, 1.0f, 4), 0},
+        {"on the ground away from it", Vec3(-5, 0.5f, 4), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavMeshAgent* agent = Agent(Vec3(-5, 0, 4));
+        ASSERT_TRUE(agent->SetDestination(c.goal));
+        EXPECT_NEAR(agent->Destination().y, c.floor, 0.2f);
+        EXPECT_LT(Flat(agent->Destination(), c.goal), 0.01f);
+        NavMeshPath path;
+        ASSERT_TRUE(nav->CalculatePath(Vec3(-5, 0, 4), c.goal, path));
+        EXPECT_NEAR(path.corners.back().y, c.floor, 0.2f);
+        world.Destroy(&agent->GetGameObject());
+    }
+}
+
+TEST_F(NavTest, ArrivedAgentStaysHaltedWithItsPath) {
+    ASSERT_TRUE(nav->Rebuild());
+    NavMeshAgent* agent = Agent(Vec3(-8, 0, 0));
+    agent->stoppingDistance = 1;
+    agent->SetDestination(Vec3(4, 0, 0));
+    // The first frame it reports standing still is where it stays: no braking run-out.
+    bool halted = false;
+    Vec3 where(0);
+    Run(6, [&] {
+        if (!halted && agent->HasPath() && glm::length(agent->Velocity()) == 0.0f) {
+            halted = true;
+            where = agent->GetTransform().Position();
+        }
+    });
+    ASSERT_TRUE(halted);
+    const Vec3 end = agent->GetTransform().Position();
+    EXPECT_LT(glm::distance(end, where), 1e-4f);
+    // Within one frame's walk (6 cm at full speed) inside the stopping distance.
+    const float gap = Flat(end, Vec3(4, 0, 0));
+    EXPECT_LE(gap, 1.0f + 1e-3f);
+    EXPECT_GE(gap, 1.0f - 0.07f);
+    EXPECT_TRUE(agent->HasPath());
+    EXPECT_FALSE(agent->PathPending());
+    EXPECT_EQ(agent->PathStatus(), NavMeshPathStatus::Complete);
+    EXPECT_NEAR(agent->RemainingDistance(), gap, 0.01f);
+}
+
 TEST_F(NavTest, StoppedAgentHoldsAndResumesToTheSameGoal) {
     ASSERT_TRUE(nav->Rebuild());
     NavMeshAgent* agent = Agent(Vec3(-8, 0, 0));

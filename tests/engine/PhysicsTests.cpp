@@ -47,10 +47,8 @@ protected:
     void SetUp() override {
         Log::SetConsole(false);
         RegisterEngineTypes();
-        Physics::SetQueriesHitTriggers(true);
-    }
+        }
     void TearDown() override {
-        Physics::SetQueriesHitTriggers(true);
         Log::SetConsole(true);
     }
 
@@ -58,8 +56,8 @@ protected:
         GameObject* o = world.CreateObject(name);
         o->GetTransform().SetPosition(position);
         auto* box = o->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
+        box->SetSize(size);
+        box->SetIsTrigger(trigger);
         return o;
     }
     GameObject* Floor() { return Box("Floor", {0, -0.5f, 0}, {40, 1, 40}); }
@@ -164,7 +162,7 @@ TEST_F(PhysicsTest, CollisionDetectionOffFallsThroughAndIsNotHit) {
     Rigidbody* rb = Body(crate);
     rb->detectCollisions = false;
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.gameObject->Name(), "Floor");
     Run(1.5f);
     EXPECT_LT(crate->GetTransform().Position().y, -2);
@@ -172,7 +170,7 @@ TEST_F(PhysicsTest, CollisionDetectionOffFallsThroughAndIsNotHit) {
     rb->useGravity = false;
     rb->velocity = Vec3(0);
     world.Tick(0.02f);
-    ASSERT_TRUE(Physics::Raycast(crate->GetTransform().Position() + Vec3(0, 5, 0), {0, -1, 0}, hit, 5.6f));
+    ASSERT_TRUE(Physics::Raycast(world, crate->GetTransform().Position() + Vec3(0, 5, 0), {0, -1, 0}, hit, 5.6f));
     EXPECT_EQ(hit.gameObject, crate);
 }
 
@@ -203,8 +201,8 @@ TEST_F(PhysicsTest, TriggersNeedSomethingThatMoves) {
     Floor();
     GameObject* item = Box("Item", {5, 3, 0}, {0.5f, 0.5f, 0.5f});
     auto* sense = item->AddComponent<BoxCollider>();
-    sense->isTrigger = true;
-    sense->size = {0.8f, 0.8f, 0.8f};
+    sense->SetIsTrigger(true);
+    sense->SetSize({0.8f, 0.8f, 0.8f});
     Body(item);
     auto* itemLog = item->AddComponent<ContactLog>();
     Run(3);
@@ -257,8 +255,8 @@ TEST_F(PhysicsTest, DestroyingOrDeactivatingInsideACallbackIsSafe) {
         World w;
         GameObject* volume = w.CreateObject("Volume");
         auto* box = volume->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {4, 4, 4};
+        box->SetIsTrigger(true);
+        box->SetSize({4, 4, 4});
         Ref<ContactLog> volumeLog = volume->AddComponent<ContactLog>();
         int enters = 0;
         volumeLog->onEnter = [&](ContactLog& self, Collider& other) {
@@ -269,7 +267,7 @@ TEST_F(PhysicsTest, DestroyingOrDeactivatingInsideACallbackIsSafe) {
         for (int i = 0; i < 3; ++i) {
             GameObject* o = w.CreateObject("Crate" + std::to_string(i));
             o->GetTransform().SetPosition({static_cast<float>(i) - 1, 3, 0});
-            o->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+            o->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
             o->AddComponent<Rigidbody>();
             o->AddComponent<ContactLog>();
         }
@@ -321,11 +319,11 @@ TEST_F(PhysicsTest, RaycastMasksAndTriggerSetting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Physics::SetQueriesHitTriggers(c.globalTriggers);
+        Physics::SetQueriesHitTriggers(world, c.globalTriggers);
         RaycastHit hit;
-        bool any = Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit, c.length, c.mask, c.triggers);
+        bool any = Physics::Raycast(world, {0, 0, 0}, {0, 0, 2}, hit, c.length, c.mask, c.triggers);
         ASSERT_EQ(any, c.expected != nullptr);
-        EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, c.length, c.mask, c.triggers), any);
+        EXPECT_EQ(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, c.length, c.mask, c.triggers), any);
         if (!any) continue;
         EXPECT_EQ(hit.gameObject->Name(), c.expected);
         EXPECT_EQ(hit.collider, hit.gameObject->GetComponent<Collider>());
@@ -339,15 +337,15 @@ TEST_F(PhysicsTest, RaycastMasksAndTriggerSetting) {
 TEST_F(PhysicsTest, RaycastSeesMovedStaticCollidersAndBodyChildren) {
     GameObject* door = Box("Door", {0, 0, 5}, {2, 2, 0.2f});
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
     door->GetTransform().SetPosition({0, 0, 3});
     world.Tick(0.02f);
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 2.9f, 1e-3f);
     door->GetTransform().SetLocalScale({1, 1, 10});  // now 2 units thick
     world.Tick(0.02f);
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
 
     // A body with two solid colliders: the hit names the one it struck.
@@ -355,11 +353,11 @@ TEST_F(PhysicsTest, RaycastSeesMovedStaticCollidersAndBodyChildren) {
     cart->GetTransform().SetPosition({10, 0, 0});
     cart->AddComponent<BoxCollider>();
     auto* bumper = cart->AddComponent<SphereCollider>();
-    bumper->center = {0, 0, -1};
-    bumper->radius = 0.5f;
+    bumper->SetCenter({0, 0, -1});
+    bumper->SetRadius(0.5f);
     auto* rb = cart->AddComponent<Rigidbody>();
     rb->isKinematic = true;
-    ASSERT_TRUE(Physics::Raycast({10, 0, -5}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {10, 0, -5}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, bumper);
     EXPECT_EQ(hit.rigidbody, rb);
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
@@ -372,9 +370,9 @@ TEST_F(PhysicsTest, RayFromInsideAColliderPassesOutOfIt) {
     body->GetTransform().SetPosition({0, 1.05f, 0});
     body->AddComponent<CapsuleCollider>();
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 1.05f, 0}, {0, -1, 0}, hit, 1.1f));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 1.05f, 0}, {0, -1, 0}, hit, 1.1f));
     EXPECT_EQ(hit.gameObject->Name(), "Floor");
-    EXPECT_FALSE(Physics::Raycast({0, 1.2f, 0}, {0, -1, 0}, 1.1f));
+    EXPECT_FALSE(Physics::Raycast(world, {0, 1.2f, 0}, {0, -1, 0}, 1.1f));
 }
 
 TEST_F(PhysicsTest, OverlapSphereByLayerMask) {
@@ -391,22 +389,22 @@ TEST_F(PhysicsTest, OverlapSphereByLayerMask) {
         return out;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 4, 1u << player)), (V{"Player", "Sensor"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 4, 1u << player, QueryTriggerInteraction::Ignore)),
+    EXPECT_EQ(names(Physics::OverlapSphere(world, {0, 0, 0}, 4, 1u << player)), (V{"Player", "Sensor"}));
+    EXPECT_EQ(names(Physics::OverlapSphere(world, {0, 0, 0}, 4, 1u << player, QueryTriggerInteraction::Ignore)),
               (V{"Player"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 4, (1u << player) | (1u << enemy))),
+    EXPECT_EQ(names(Physics::OverlapSphere(world, {0, 0, 0}, 4, (1u << player) | (1u << enemy))),
               (V{"Enemy", "Player", "Sensor"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.4f, 1u << player)), V{});  // box face at 2.5
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 100)).size(), 5u);
+    EXPECT_EQ(names(Physics::OverlapSphere(world, {0, 0, 0}, 2.4f, 1u << player)), V{});  // box face at 2.5
+    EXPECT_EQ(names(Physics::OverlapSphere(world, {0, 0, 0}, 100)).size(), 5u);
 }
 
 TEST_F(PhysicsTest, MeshColliderAndSolidGeometry) {
     GameObject* ramp = world.CreateObject("Ramp");
     auto* mesh = ramp->AddComponent<MeshCollider>();
-    mesh->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
-    mesh->triangles = {0, 2, 1, 0, 3, 2};  // counter-clockwise from above
+    mesh->SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
+                  {0, 2, 1, 0, 3, 2});  // counter-clockwise from above
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({1, 5, 1}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast(world, {1, 5, 1}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.distance, 5, 1e-4f);
     EXPECT_EQ(hit.collider, mesh);
 
@@ -433,6 +431,134 @@ TEST_F(PhysicsTest, MeshColliderAndSolidGeometry) {
     EXPECT_TRUE(cube->GetComponent<BoxCollider>()->IsWalkableGeometry());
     cube->AddComponent<Rigidbody>();
     EXPECT_FALSE(cube->GetComponent<BoxCollider>()->IsWalkableGeometry());
+}
+
+}  // namespace
+
+namespace {
+
+// The fields of a collider reach the physics through setters (and through the registry, as
+// scene loads and animation curves write them), not by being looked at every step: each
+// change shows at the next step. A ray along +z from the origin measures the solid in front.
+TEST_F(PhysicsTest, AChangedColliderFieldTakesEffectAtTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<Collider*(World&)> make;  // a solid whose near face is 4 units out
+        std::function<void(Collider&)> change;
+        float distance;  // to the near face after the change; 0: the ray passes
+    };
+    auto at = [](World& w, Vec3 p) {
+        GameObject* o = w.CreateObject("Solid");
+        o->GetTransform().SetPosition(p);
+        return o;
+    };
+    auto box = [&](World& w) -> Collider* {
+        auto* b = at(w, {0, 0, 5})->AddComponent<BoxCollider>();
+        b->SetSize({2, 2, 2});
+        return b;
+    };
+    auto write = [](Collider& c, const char* field, Json value) {
+        ReadContext r;
+        c.Type()->FindField(field)->read(c.Type()->self(&c), value, r);
+        ASSERT_EQ(r.errors, 0);
+    };
+    const std::vector<Case> cases = {
+        {"box size", box, [](Collider& c) { static_cast<BoxCollider&>(c).SetSize({2, 2, 4}); }, 3},
+        {"centre", box, [](Collider& c) { c.SetCenter({0, 0, -1}); }, 3},
+        {"made a trigger", box, [](Collider& c) { c.SetIsTrigger(true); }, 0},
+        {"sphere radius",
+         [&](World& w) -> Collider* { return at(w, {0, 0, 5})->AddComponent<SphereCollider>(); },
+         [](Collider& c) { static_cast<SphereCollider&>(c).SetRadius(2); }, 3},
+        {"capsule turned along z",
+         [&](World& w) -> Collider* {
+             auto* cap = at(w, {0, 0, 5})->AddComponent<CapsuleCollider>();
+             cap->SetHeight(4);
+             return cap;
+         },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).SetDirection(2); }, 3},
+        {"mesh given triangles",
+         [&](World& w) -> Collider* { return at(w, {0, 0, 4})->AddComponent<MeshCollider>(); },
+         [](Collider& c) {
+             static_cast<MeshCollider&>(c).SetMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {0, 1, 2, 0, 2, 3});
+         },
+         4},
+        {"size through the registry", box, [&](Collider& c) { write(c, "size", Json::array({2, 2, 4})); }, 3},
+        {"trigger through the registry", box, [&](Collider& c) { write(c, "isTrigger", true); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Collider* solid = c.make(w);
+        for (int i = 0; i < 3; ++i) w.Tick(0.02f);
+        RaycastHit hit;
+        c.change(*solid);
+        w.Tick(0.02f);
+        const bool any = Physics::Raycast(w, {0, 0, 0}, {0, 0, 1}, hit, Infinity, Layers::DefaultRaycastMask,
+                                          QueryTriggerInteraction::Ignore);
+        ASSERT_EQ(any, c.distance > 0);
+        if (any) {
+            EXPECT_NEAR(hit.distance, c.distance, 0.02f);
+        }
+    }
+}
+
+TEST_F(PhysicsTest, AFloorChangedUnderARestingBodyActsOnIt) {
+    // The step itself, not only the next query, sees the change: a crate asleep on a floor
+    // falls once the floor becomes a trigger, and lands on it again once it is solid.
+    BoxCollider* floor = Floor()->GetComponent<BoxCollider>();
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Body(crate);
+    Run(4);  // long enough to fall asleep
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.02f);
+    floor->SetIsTrigger(true);
+    Run(0.3f);
+    EXPECT_LT(crate->GetTransform().Position().y, 0.3f);
+    floor->SetIsTrigger(false);
+    floor->SetSize({40, 10, 40});  // its top now at 4.5, above the crate: pushed out or caught
+    const float before = crate->GetTransform().Position().y;
+    Run(0.5f);
+    EXPECT_NE(crate->GetTransform().Position().y, before);
+}
+
+TEST(PhysicsWorlds, TwoWorldsHaveIndependentPhysics) {
+    Log::SetConsole(false);
+    RegisterEngineTypes();
+    World a, b;
+    auto box = [](World& w, const char* name, Vec3 p, bool trigger) {
+        GameObject* o = w.CreateObject(name);
+        o->GetTransform().SetPosition(p);
+        auto* c = o->AddComponent<BoxCollider>();
+        c->SetIsTrigger(trigger);
+        return o;
+    };
+    box(a, "A", {0, 0, 5}, true);
+    box(b, "B", {0, 0, 7}, true);
+    GameObject* fallingA = box(a, "FallingA", {10, 5, 0}, false);
+    fallingA->AddComponent<Rigidbody>();
+    GameObject* fallingB = box(b, "FallingB", {10, 5, 0}, false);
+    fallingB->AddComponent<Rigidbody>();
+
+    // Each world's queries see its own colliders, and its own trigger setting.
+    Physics::SetQueriesHitTriggers(a, false);
+    EXPECT_FALSE(Physics::QueriesHitTriggers(a));
+    EXPECT_TRUE(Physics::QueriesHitTriggers(b));
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(a, {0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast(b, {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->Name(), "B");
+    Physics::SetQueriesHitTriggers(a, true);
+    ASSERT_TRUE(Physics::Raycast(a, {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->Name(), "A");
+
+    // Stepping one world moves its bodies only; gravity is each world's own.
+    Physics::SetGravity(b, {0, 0, 0});
+    for (int i = 0; i < 25; ++i) a.Tick(0.02f);
+    EXPECT_LT(fallingA->GetTransform().Position().y, 4.0f);
+    EXPECT_FLOAT_EQ(fallingB->GetTransform().Position().y, 5.0f);
+    for (int i = 0; i < 25; ++i) b.Tick(0.02f);
+    EXPECT_NEAR(fallingB->GetTransform().Position().y, 5.0f, 1e-4f);
+    EXPECT_EQ(Physics::Gravity(a), Vec3(0, -9.81f, 0));
+    Log::SetConsole(true);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ protected:
         input = world.AddSystem(std::make_unique<InputSystem>(std::make_unique<FrameInput>()));
         GameObject* floor = world.CreateObject("Floor");
         floor->GetTransform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->size = {100, 1, 100};
+        floor->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
     }
     void TearDown() override { Log::SetConsole(true); }
 
