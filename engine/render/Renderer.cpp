@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 
+#include "engine/assets/Model.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -93,6 +94,8 @@ struct GpuMesh {
 struct DrawItem {
     const MeshRenderer* renderer;
     GpuMesh* mesh;
+    const Model* source;                 // with modelMaterial: a part of this model's mesh
+    const ModelMaterial* modelMaterial;  // null: the renderer's own material
     Mat4 model;
     Vec3 scale;
     Vec3 centre{0};  // of the world bounds
@@ -100,6 +103,18 @@ struct DrawItem {
     int lights[8] = {};  // indices into the frame's lights that reach this object
     int lightCount = 0;
 };
+
+// A model's material as the lit shader's surface: glTF keeps linear colours, ours are picked
+// in sRGB.
+Material SurfaceOf(const ModelMaterial& m) {
+    Material out;
+    out.color = Color(Math::LinearToGammaSpace(m.baseColor.r), Math::LinearToGammaSpace(m.baseColor.g),
+                      Math::LinearToGammaSpace(m.baseColor.b), m.baseColor.a);
+    out.emission = Color(Math::LinearToGammaSpace(m.emission.x), Math::LinearToGammaSpace(m.emission.y),
+                         Math::LinearToGammaSpace(m.emission.z), 1);
+    out.smoothness = 1 - m.roughness;
+    return out;
+}
 
 Vec3 Linear(const Color& c) { return {Math::GammaToLinearSpace(c.r), Math::GammaToLinearSpace(c.g), Math::GammaToLinearSpace(c.b)}; }
 Vec3 Gamma(const Color& c) { return {c.r, c.g, c.b}; }
@@ -317,17 +332,27 @@ void Renderer::RenderFrame(World& world, Window& window) {
 
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled()) continue;
-        GpuMesh* g = m.Upload(r->GetMesh());
-        if (!g) continue;
-        DrawItem d{r, g, r->GetTransform().LocalToWorldMatrix(), r->GetTransform().LossyScale()};
-        const Mesh& mesh = *g->mesh;
-        const Vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
-        d.centre = Vec3(d.model * Vec4(localCentre, 1));
-        // A sphere round the bounds, stretched by the largest axis scale.
-        const glm::mat3 lin(d.model);
-        const float stretch = std::max({glm::length(lin[0]), glm::length(lin[1]), glm::length(lin[2])});
-        d.radius = std::max(d.radius, glm::length((mesh.boundsMax - mesh.boundsMin) * 0.5f) * stretch);
-        f.items.push_back(d);
+        auto add = [&](const std::shared_ptr<const Mesh>& part, const Model* model, const ModelMaterial* material) {
+            GpuMesh* g = m.Upload(part);
+            if (!g) return;
+            DrawItem d{r, g, model, material, r->GetTransform().LocalToWorldMatrix(), r->GetTransform().LossyScale()};
+            const Mesh& mesh = *g->mesh;
+            const Vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+            d.centre = Vec3(d.model * Vec4(localCentre, 1));
+            // A sphere round the bounds, stretched by the largest axis scale.
+            const glm::mat3 lin(d.model);
+            const float stretch = std::max({glm::length(lin[0]), glm::length(lin[1]), glm::length(lin[2])});
+            d.radius = std::max(d.radius, glm::length((mesh.boundsMax - mesh.boundsMin) * 0.5f) * stretch);
+            f.items.push_back(d);
+        };
+        if (const ModelMesh* mesh = r->GetModelMesh()) {
+            static const ModelMaterial fallback;
+            const Model* model = r->GetModel();
+            for (const ModelSubmesh& part : mesh->parts)
+                add(part.mesh, model, part.material >= 0 ? &model->materials[static_cast<std::size_t>(part.material)] : &fallback);
+        } else {
+            add(r->GetPrimitive(), nullptr, nullptr);
+        }
     }
 
     // Lights: the shadowed spot first, then the nearest to the viewer.
@@ -470,7 +495,8 @@ void Renderer::RenderFrame(World& world, Window& window) {
             const Vec3 eye = cam->GetTransform().Position();
             for (const DrawItem& d : f.items) {
                 const bool shadowed = f.shadowOn && d.lightCount > 0 && d.lights[0] == 0;
-                Program* lit = m.Lit(d.lightCount, shadowed, d.renderer->material.pattern);
+                const Material mat = d.modelMaterial ? SurfaceOf(*d.modelMaterial) : d.renderer->material;
+                Program* lit = m.Lit(d.lightCount, shadowed, mat.pattern);
                 if (!lit) continue;
                 Program& p = *lit;
                 useLit(p, viewProj, eye);
@@ -488,7 +514,6 @@ void Renderer::RenderFrame(World& world, Window& window) {
                     glUniform3fv(p["uLightColor"], d.lightCount, glm::value_ptr(color[0]));
                     glUniform3fv(p["uLightSpot"], d.lightCount, glm::value_ptr(spot[0]));
                 }
-                const Material& mat = d.renderer->material;
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
                 glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
                 glUniformMatrix3fv(p["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));

@@ -4,7 +4,10 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ModelPlacer.h"
 
+#include <algorithm>
+#include <deque>
 #include <map>
 
 namespace engine::SceneIO {
@@ -21,6 +24,37 @@ struct Builder {
         std::string object;
     };
     std::vector<PendingFields> pending;
+    std::vector<GameObject*> modelNodes;  // made by "model" members, not yet claimed by an entry
+    std::deque<Json> modelComponents;     // kept until their fields are read
+
+    void PlaceModel(GameObject& o, const Json& model) {
+        ctx.field = "model";
+        const ModelPlacer placer = GetModelPlacer();
+        PlacedModel placed;
+        std::string error;
+        if (!model.is_string()) ctx.Fail("expected a model name");
+        else if (!placer) ctx.Fail("no model reader is installed");
+        else if (!placer(o, model.get<std::string>(), placed, error)) ctx.Fail(error);
+        ctx.field.clear();
+        modelNodes.insert(modelNodes.end(), placed.nodes.begin(), placed.nodes.end());
+        for (auto& [object, entry] : placed.components) {
+            modelComponents.push_back(std::move(entry));
+            AddComponent(*object, modelComponents.back());
+        }
+    }
+
+    // The model node under `parent` that a child entry of that name adds to, if any.
+    GameObject* ClaimModelNode(GameObject& parent, const Json& entry) {
+        if (modelNodes.empty() || !entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) return nullptr;
+        const std::string& name = entry["name"].get_ref<const std::string&>();
+        auto it = std::find_if(modelNodes.begin(), modelNodes.end(), [&](GameObject* n) {
+            return n->GetTransform().Parent() == &parent.GetTransform() && n->Name() == name;
+        });
+        if (it == modelNodes.end()) return nullptr;
+        GameObject* node = *it;
+        modelNodes.erase(it);
+        return node;
+    }
 
     void ReadTransform(GameObject& o, const Json& j) {
         Transform& t = o.GetTransform();
@@ -50,7 +84,8 @@ struct Builder {
         ctx.field.clear();
     }
 
-    GameObject* BuildObject(const Json& j, Transform* parent) {
+    // A new object, or with `into` the model node the entry adds to.
+    GameObject* BuildObject(const Json& j, Transform* parent, GameObject* into = nullptr) {
         ctx.object.clear();
         ctx.component.clear();
         ctx.field.clear();
@@ -65,7 +100,7 @@ struct Builder {
             name = "GameObject";
         }
         ctx.object = name;
-        GameObject* o = world.CreateObject(name, parent);
+        GameObject* o = into ? into : world.CreateObject(name, parent);
 
         if (j.contains("id")) {
             if (!j["id"].is_number_unsigned() || j["id"].get<std::uint32_t>() == 0) {
@@ -104,6 +139,7 @@ struct Builder {
         if (j.value("kept", false)) o->kept_ = true;
         ctx.field.clear();
         ReadTransform(*o, j);
+        if (j.contains("model")) PlaceModel(*o, j["model"]);
 
         if (j.contains("components")) {
             if (!j["components"].is_array()) {
@@ -117,7 +153,7 @@ struct Builder {
                 ctx.Fail("\"children\" must be a list");
             } else {
                 for (const Json& child : j["children"]) {
-                    BuildObject(child, &o->GetTransform());
+                    BuildObject(child, &o->GetTransform(), ClaimModelNode(*o, child));
                     ctx.object = name;
                 }
             }
@@ -207,15 +243,31 @@ Json DumpObjectWith(const GameObject& o, WriteContext& w) {
 
 }  // namespace
 
+namespace {
+// The largest id in a list of object entries, children included.
+std::uint32_t MaxId(const Json& objects) {
+    std::uint32_t max = 0;
+    for (const Json& j : objects) {
+        if (!j.is_object()) continue;
+        if (j.contains("id") && j["id"].is_number_unsigned()) max = std::max(max, j["id"].get<std::uint32_t>());
+        if (j.contains("children") && j["children"].is_array()) max = std::max(max, MaxId(j["children"]));
+    }
+    return max;
+}
+}  // namespace
+
 BuildResult Build(World& world, const Json& objects, Transform* parent, const std::string& file, IdMode mode) {
     BuildResult result;
-    Builder b{world, mode, {}, {}, {}};
+    Builder b{world, mode, {}, {}, {}, {}, {}};
     b.ctx.file = file;
     if (!objects.is_array()) {
         b.ctx.Fail("\"objects\" must be a list");
         result.errors = b.ctx.errors;
         return result;
     }
+    // Objects made for model nodes take ids above the file's own, so they never take one an
+    // entry further on asks for.
+    if (mode == IdMode::Scene) world.ReserveId(MaxId(objects));
     world.BeginBuild();
     for (const Json& j : objects)
         if (GameObject* o = b.BuildObject(j, parent)) result.roots.push_back(o);
