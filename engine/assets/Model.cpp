@@ -28,7 +28,7 @@ const char* const kReadExtensions[] = {"KHR_lights_punctual", "KHR_materials_emi
 // Larger images are refused before decoding: a PNG header may claim any size.
 constexpr long long MaxImagePixels = 8192LL * 8192LL;
 // Joints a skinned mesh may use: the size of the renderer's joint-matrix array.
-constexpr std::size_t MaxJoints = 64;
+constexpr std::size_t MaxJoints = 48;
 
 struct Refused {
     std::string why;
