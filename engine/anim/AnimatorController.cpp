@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/assets/Model.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Assets.h"
@@ -52,6 +53,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
         return false;
     };
 
+    std::shared_ptr<const Model> model;
+    if (j.contains("model")) {
+        if (!j["model"].is_string()) fail("model", "expected a model name");
+        else if (!(model = Model::Load(j["model"].get<std::string>())))  // logs why
+            fail("model", "no model \"" + j["model"].get<std::string>() + "\"; its clips are missing");
+    }
     const Json* clips = j.contains("clips") && j["clips"].is_object() ? &j["clips"] : nullptr;
     if (j.contains("clips") && !clips) fail("clips", "expected an object of clips by name");
     std::map<std::string, std::shared_ptr<const AnimationClip>> ownClips;
@@ -79,6 +86,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
             else
                 fail(where + ".speed", "expected a speed of 0 or more");
         }
+        if (s.contains("loop")) {
+            if (s["loop"].is_boolean()) state.loop = s["loop"].get<bool>() ? 1 : 0;
+            else fail(where + ".loop", "expected true or false");
+        }
         if (s.contains("clip") && !s["clip"].is_null()) {
             if (!s["clip"].is_string()) {
                 fail(where + ".clip", "expected a clip name");
@@ -89,6 +100,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
                 } else if (clips && clips->contains(clip)) {
                     state.clip = AnimationClip::Parse((*clips)[clip], clip, file);
                     ownClips[clip] = state.clip;
+                } else if (model && model->FindAnimation(clip)) {
+                    state.clip = model->FindAnimation(clip);
                 } else {
                     state.clip = AnimationClip::Load(clip);
                 }
@@ -129,6 +142,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
             if (t.contains("exitTime")) {
                 if (t["exitTime"].is_number() && t["exitTime"].get<float>() >= 0) tr.exitTime = t["exitTime"].get<float>();
                 else fail(where + ".exitTime", "expected a number of 0 or more");
+            }
+            if (t.contains("duration")) {
+                if (t["duration"].is_number() && std::isfinite(t["duration"].get<float>()) && t["duration"].get<float>() >= 0)
+                    tr.duration = t["duration"].get<float>();
+                else
+                    fail(where + ".duration", "expected a number of seconds, 0 or more");
             }
             bool ok = true;
             if (t.contains("conditions")) {

@@ -529,7 +529,14 @@ std::string Folder(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// tinygltf's message without trailing newlines, and without the text of any data URI it
+// quotes (a whole buffer in base64 says nothing to a reader).
 std::string Trimmed(std::string s) {
+    for (std::size_t at = s.find(";base64,"); at != std::string::npos; at = s.find(";base64,", at + 1)) {
+        const std::size_t start = at + 8;
+        const std::size_t end = std::min(s.find_first_of(" \n", start), s.size());
+        s.replace(start, end - start, "...");
+    }
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     return s;
 }

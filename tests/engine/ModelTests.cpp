@@ -1,6 +1,7 @@
 // Models from glTF files: the three ways a file comes (.glb, .gltf with the buffer inside
 // or beside it), the turn into the game's frame, placement in a scene as ordinary objects
 // with their import hints, and broken files refused with one error each.
+#include "engine/anim/Animator.h"
 #include "engine/assets/Model.h"
 #include "engine/assets/ModelPlacement.h"
 #include "engine/core/GameObject.h"
@@ -196,6 +197,81 @@ TEST_F(ModelFiles, BlenderVectorsInExtrasComeIntoTheGamesFrame) {
     EXPECT_EQ(box->center, Vec3(-0.25f, 0.5f, 0));
 }
 
+// The arm's animations through an animator controller: the clip keys the joints by path
+// from the object the model was placed on, where the Animator sits.
+class SkeletalAnimation : public ModelFiles {
+protected:
+    void SetUp() override {
+        ModelFiles::SetUp();
+        std::filesystem::create_directories(dir.File("animators"));
+        testing_support::ArmModel().WriteGlb(Model("arm.glb"));
+        std::ofstream(dir.File("animators/Arm.json")) << R"({
+            "model": "arm",
+            "parameters": [{"name": "Rest", "default": false}],
+            "states": [{"name": "Bend", "clip": "Bend"}, {"name": "Lift", "clip": "Lift", "loop": true},
+                       {"name": "Straight", "clip": "Straight"}],
+            "transitions": [{"from": "Bend", "to": "Straight", "duration": 0.2,
+                             "conditions": [{"parameter": "Rest", "equals": true}]}],
+            "clips": {"Straight": {"curves": [{"path": "Arm/Shoulder/Elbow", "property": "rotation",
+                                                 "keys": [{"time": 0, "value": [0, 0, 0, 1]}]}]}}})";
+        ASSERT_TRUE(LoadScene(Json::parse(R"([{"id": 1, "name": "Player", "model": "arm",
+            "components": [{"type": "Animator", "fields": {"controller": "Arm"}}]}])")));
+        animator = world.Find("Player")->GetComponent<Animator>();
+        elbow = world.Find("Player")->GetTransform().Find("Arm/Shoulder/Elbow");
+        shoulder = world.Find("Player")->GetTransform().Find("Arm/Shoulder");
+        ASSERT_TRUE(animator && elbow && shoulder);
+    }
+    // The elbow's turn about the game's Z axis, in degrees.
+    float ElbowAngle() const {
+        const Vec3 up = elbow->LocalRotation() * Vec3(0, 1, 0);
+        return std::atan2(-up.x, up.y) * Math::Rad2Deg;
+    }
+    Animator* animator = nullptr;
+    Transform* elbow = nullptr;
+    Transform* shoulder = nullptr;
+};
+
+TEST_F(SkeletalAnimation, ClipPosesTheJointsAtTheClipTime) {
+    animator->Advance(0.5f);
+    // glTF turns 45 degrees about its Z by then; mirrored in X, the turn runs the other way.
+    EXPECT_NEAR(ElbowAngle(), -45, 0.01);
+    EXPECT_EQ(shoulder->LocalPosition(), Vec3(0)) << "Bend keys only the elbow";
+    animator->Advance(5);
+    EXPECT_NEAR(ElbowAngle(), -90, 0.01) << "a clip played once holds its last key";
+
+    animator->Play("Lift");
+    animator->Advance(0.25f);
+    EXPECT_NEAR(shoulder->LocalPosition().y, 0.5f, 1e-5);
+    animator->Advance(1.0f);
+    EXPECT_NEAR(shoulder->LocalPosition().y, 0.5f, 1e-5) << "the state loops its clip";
+}
+
+TEST_F(SkeletalAnimation, TransitionCrossFadesFromOnePoseToTheOther) {
+    animator->Advance(1);
+    ASSERT_NEAR(ElbowAngle(), -90, 0.01);
+    animator->SetBool("Rest", true);
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Straight");
+    EXPECT_NEAR(ElbowAngle(), -45, 0.01) << "half way through the 0.2 s fade, half of each pose";
+    animator->Advance(0.05f);
+    EXPECT_NEAR(ElbowAngle(), -22.5, 0.01);
+    animator->Advance(0.1f);
+    EXPECT_NEAR(ElbowAngle(), 0, 0.01) << "the fade is over";
+}
+
+TEST_F(SkeletalAnimation, SkinnedMeshGetsItsJointsAsBones) {
+    auto* r = world.Find("Player")->GetTransform().Find("Arm/Skin")->GetGameObject().GetComponent<MeshRenderer>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->modelSkin, 0);
+    ASSERT_EQ(r->bones.size(), 2u);
+    EXPECT_EQ(r->bones[0].Get(), &shoulder->GetGameObject());
+    EXPECT_EQ(r->bones[1].Get(), &elbow->GetGameObject());
+    const engine::Model* m = r->GetModel();
+    ASSERT_TRUE(m);
+    // The elbow's inverse bind matrix takes its place back to the origin.
+    EXPECT_NEAR(glm::length(Vec3(m->skins[0].inverseBind[1] * Vec4(0, 1, 0, 1))), 0, 1e-6);
+}
+
 // Each broken file: one error naming the file and what is wrong; the scene goes on.
 TEST_F(ModelFiles, BrokenFilesAreRefusedWithOneErrorAndTheSceneGoesOn) {
     using Mutate = std::function<void(GltfFile&)>;
@@ -222,6 +298,10 @@ TEST_F(ModelFiles, BrokenFilesAreRefusedWithOneErrorAndTheSceneGoesOn) {
          "runs past the end of its buffer view"},
         {"view past its buffer", [](GltfFile& f) { f.json["bufferViews"][0]["byteLength"] = 100000; },
          "buffer view 0 runs past the end of its buffer"},
+        {"buffer length that lies (.glb)", [](GltfFile& f) { f.json["buffers"][0]["byteLength"] = 4000000000u; },
+         "Invalid `byteLength'"},
+        {"buffer length that lies (.gltf)", [](GltfFile& f) { f.json["buffers"][0]["byteLength"] = 4000000000u; },
+         "Failed to decode 'uri' : data:application/octet-stream;base64,... in Buffer", false},
         {"member of the wrong kind", [](GltfFile& f) { f.json["nodes"][1]["mesh"] = "0"; },
          "nodes[1].mesh must be a whole number"},
         {"children not a list", [](GltfFile& f) { f.json["nodes"][0]["children"] = 1; }, "nodes[0].children must be a list"},
@@ -256,6 +336,32 @@ TEST_F(ModelFiles, BrokenFilesAreRefusedWithOneErrorAndTheSceneGoesOn) {
         {"mesh that does not exist", [](GltfFile& f) { f.json["nodes"][1]["mesh"] = 9; }, "node 1 names mesh 9"},
         {"indices not whole triangles", [](GltfFile& f) { f.json["accessors"][indices]["count"] = 35; },
          "35 indices, not whole triangles"},
+        {"skin joint that does not exist",
+         [](GltfFile& f) {
+             f = testing_support::ArmModel();
+             f.json["skins"][0]["joints"][1] = 99;
+         },
+         "skin 0 names a joint that does not exist"},
+        {"vertex joint beyond its skin",
+         [](GltfFile& f) {
+             f = testing_support::ArmModel();
+             f.json["skins"][0]["joints"] = {1};
+         },
+         "uses joint 1 of a skin with 1"},
+        {"animation with fewer values than keys",
+         [](GltfFile& f) {
+             f = testing_support::ArmModel();
+             f.json["accessors"][f.json["animations"][1]["samplers"][0]["output"].get<int>()]["count"] = 1;
+         },
+         "animation 1 channel 0 has 1 values for 2 keys"},
+        {"animation keys going back in time",
+         [](GltfFile& f) {
+             f = testing_support::ArmModel();
+             const float back[] = {1, 0};
+             const int times = f.AddAccessor(back, sizeof back, 5126, 2, "SCALAR");
+             f.json["animations"][0]["samplers"][0]["input"] = times;
+         },
+         "key times must start at 0 or later and never go back"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
