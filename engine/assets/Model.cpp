@@ -27,6 +27,8 @@ const char* const kReadExtensions[] = {"KHR_lights_punctual", "KHR_materials_emi
 
 // Larger images are refused before decoding: a PNG header may claim any size.
 constexpr long long MaxImagePixels = 8192LL * 8192LL;
+// Deeper hierarchies are refused: every walk over a hierarchy (ours, the scene's) recurses.
+constexpr std::size_t MaxDepth = 256;
 // Joints a skinned mesh may use: the size of the renderer's joint-matrix array.
 constexpr std::size_t MaxJoints = 48;
 
@@ -189,8 +191,10 @@ std::vector<int> CheckGraph(const tg::Model& g, const std::vector<int>& roots) {
                        std::to_string(parent[static_cast<std::size_t>(c)]) + " and node " + std::to_string(i));
             parent[static_cast<std::size_t>(c)] = static_cast<int>(i);
         }
+    std::vector<char> listed(n, 0);
     for (int r : roots) {
         if (r < 0 || static_cast<std::size_t>(r) >= n) Refuse("the scene names node " + std::to_string(r) + ", which does not exist");
+        if (listed[static_cast<std::size_t>(r)]++) Refuse("the scene lists node " + std::to_string(r) + " twice");
         if (parent[static_cast<std::size_t>(r)] >= 0)
             Refuse("the scene's node " + std::to_string(r) + " is also a child of node " +
                    std::to_string(parent[static_cast<std::size_t>(r)]));
@@ -462,6 +466,11 @@ std::shared_ptr<const AnimationClip> ReadAnimation(const Reader& r, std::size_t 
         if (values.count != times.count * (cubic ? 3 : 1)) Refuse(cw + " has " + std::to_string(values.count) + " values for " + std::to_string(times.count) + " keys");
         const int node = ch.target_node;
         const ModelNode& target = nodes[static_cast<std::size_t>(node)];
+        if (target.path.empty()) {
+            // Not under the scene's roots: it has no object to move.
+            Log::Warning("{}: {} animates node {}, which is not in the scene", file, cw, node);
+            continue;
+        }
         curve.path = target.path;
         const bool ownTurn = turned[static_cast<std::size_t>(node)] != 0;
         const bool parentTurn = target.parent >= 0 && turned[static_cast<std::size_t>(target.parent)] != 0;
@@ -631,9 +640,14 @@ std::shared_ptr<Model> Convert(const tg::Model& g, const std::string& path) {
         }
     };
     std::vector<int> order = roots;
+    std::vector<std::size_t> depth(g.nodes.size(), 1);
     name(roots);
     for (std::size_t k = 0; k < order.size(); ++k) {
-        const auto& children = model->nodes[static_cast<std::size_t>(order[k])].children;
+        const auto at = static_cast<std::size_t>(order[k]);
+        const auto& children = model->nodes[at].children;
+        if (!children.empty() && depth[at] >= MaxDepth)
+            Refuse("its node hierarchy is deeper than " + std::to_string(MaxDepth) + " levels");
+        for (int c : children) depth[static_cast<std::size_t>(c)] = depth[at] + 1;
         name(children);
         order.insert(order.end(), children.begin(), children.end());
     }

@@ -9,8 +9,10 @@ namespace engine {
 
 const Model* MeshRenderer::GetModel() const {
     if (model.empty()) return nullptr;
-    if (boundModel_ != model || !model_) {
-        if (boundModel_ != model) reported_ = false;
+    // Looked up again only when the name changes: a missing model costs no file check a frame.
+    if (!bound_ || boundModel_ != model) {
+        bound_ = true;
+        reported_ = false;
         boundModel_ = model;
         model_ = Model::Load(model);  // logs once when missing or refused
     }

@@ -65,6 +65,7 @@ public:
 private:
     mutable std::shared_ptr<const Model> model_;
     mutable std::string boundModel_;
+    mutable bool bound_ = false;
     mutable bool reported_ = false;
 };
 

@@ -510,8 +510,11 @@ void Renderer::RenderFrame(World& world, Window& window) {
             if (d.joints >= 0)
                 glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d.joints)]));
             if (faceByMirror) glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
+            const bool twoSided = d.modelMaterial && d.modelMaterial->doubleSided;
+            if (twoSided) glDisable(GL_CULL_FACE);
             glBindVertexArray(d.mesh->vao);
             glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+            if (twoSided) glEnable(GL_CULL_FACE);
             ++stats_.drawCalls;
         }
     };
@@ -657,8 +660,13 @@ void Renderer::RenderFrame(World& world, Window& window) {
                 }
                 // A mirrored object (one negative scale) has its winding turned round.
                 glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
+                // Double-sided model surfaces (leaves, cloth, thin panels) show both faces;
+                // the shader turns the normal of a back face round.
+                const bool twoSided = mm && mm->doubleSided;
+                if (twoSided) glDisable(GL_CULL_FACE);
                 glBindVertexArray(d.mesh->vao);
                 glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+                if (twoSided) glEnable(GL_CULL_FACE);
                 ++stats_.drawCalls;
             }
             glFrontFace(GL_CW);

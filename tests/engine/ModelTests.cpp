@@ -336,6 +336,12 @@ TEST_F(ModelFiles, BrokenFilesAreRefusedWithOneErrorAndTheSceneGoesOn) {
         {"mesh that does not exist", [](GltfFile& f) { f.json["nodes"][1]["mesh"] = 9; }, "node 1 names mesh 9"},
         {"indices not whole triangles", [](GltfFile& f) { f.json["accessors"][indices]["count"] = 35; },
          "35 indices, not whole triangles"},
+        {"root listed twice", [](GltfFile& f) { f.json["scenes"][0]["nodes"].push_back(0); }, "the scene lists node 0 twice"},
+        {"hierarchy too deep to walk",
+         [](GltfFile& f) {
+             for (int i = 0; i < 300; ++i) f.AddNode({{"name", "Link"}}, static_cast<int>(f.json["nodes"].size()) - 1);
+         },
+         "deeper than 256 levels"},
         {"skin joint that does not exist",
          [](GltfFile& f) {
              f = testing_support::ArmModel();
