@@ -1,5 +1,6 @@
 // Needs a display. glTF models drawn: a textured quad shows its picture the right way
-// round, and a skinned strip follows its bone.
+// round, a normal map tilts the lit surface the way its tangent says, and a skinned strip
+// follows its bone.
 #include "engine/assets/Model.h"
 #include "engine/assets/ModelPlacement.h"
 #include "engine/core/GameObject.h"
@@ -58,8 +59,10 @@ protected:
     }
 };
 
-// A 2 x 2 quad facing glTF's +Z whose texture is red on its left half and blue on its right.
-testing_support::GltfFile TexturedQuad() {
+// A 2 x 2 quad facing glTF's +Z with an 8 x 8 texture made by `pixel` (x, y, rgb) in the
+// material's `slot` ("baseColorTexture" or "normalTexture").
+template <class Pixel>
+testing_support::GltfFile TexturedQuad(Pixel pixel, const char* slot) {
     testing_support::GltfFile f;
     const std::vector<float> p = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
     const std::vector<float> n = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
@@ -68,12 +71,7 @@ testing_support::GltfFile TexturedQuad() {
     f.json["meshes"][mesh]["primitives"][0]["attributes"]["TEXCOORD_0"] = f.AddAccessor(uv, sizeof uv, 5126, 4, "VEC2");
     unsigned char pixels[8 * 8 * 3];
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            unsigned char* c = pixels + (y * 8 + x) * 3;
-            c[0] = x < 4 ? 255 : 0;
-            c[1] = 0;
-            c[2] = x < 4 ? 0 : 255;
-        }
+        for (int x = 0; x < 8; ++x) pixel(x, y, pixels + (y * 8 + x) * 3);
     std::vector<unsigned char> png;
     stbi_write_png_to_func([](void* out, void* data, int size) {
         auto* v = static_cast<std::vector<unsigned char>*>(out);
@@ -85,13 +83,24 @@ testing_support::GltfFile TexturedQuad() {
     f.json["buffers"][0]["byteLength"] = f.bin.size();
     f.json["images"] = Json::array({Json{{"bufferView", f.json["bufferViews"].size() - 1}, {"mimeType", "image/png"}}});
     f.json["textures"] = Json::array({Json{{"source", 0}}});
-    f.json["materials"] = Json::array({Json{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}});
+    Json material = {{"pbrMetallicRoughness", {{"roughnessFactor", 1}}}};
+    if (std::string(slot) == "normalTexture") material["normalTexture"] = {{"index", 0}};
+    else material["pbrMetallicRoughness"][slot] = {{"index", 0}};
+    f.json["materials"] = Json::array({material});
     f.AddNode({{"name", "Quad"}, {"mesh", mesh}});
     return f;
 }
 
 TEST_F(ModelDisplay, TexturedQuadShowsItsPictureTheRightWayRound) {
-    TexturedQuad().WriteGlb(dir.File("models/quad.glb"));
+    // Red on the left half, blue on the right.
+    TexturedQuad(
+        [](int x, int, unsigned char* c) {
+            c[0] = x < 4 ? 255 : 0;
+            c[1] = 0;
+            c[2] = x < 4 ? 0 : 255;
+        },
+        "baseColorTexture")
+        .WriteGlb(dir.File("models/quad.glb"));
     engine::World world;
     Viewer(world);
     Place(world, "quad");
@@ -108,6 +117,33 @@ TEST_F(ModelDisplay, TexturedQuadShowsItsPictureTheRightWayRound) {
     EXPECT_GT(mean(0.35, 0.45, 0), mean(0.35, 0.45, 2) + 60) << "red on the left";
     EXPECT_GT(mean(0.55, 0.65, 2), mean(0.55, 0.65, 0) + 60) << "blue on the right";
     EXPECT_LT(mean(0.0, 0.05, 0) + mean(0.0, 0.05, 2), 20) << "the background beside the quad stays dark";
+}
+
+TEST_F(ModelDisplay, NormalMapTiltsTheSurfaceTowardsItsTangent) {
+    // Every texel tilts the normal 45 degrees along +u, which runs to the right on screen.
+    TexturedQuad(
+        [](int, int, unsigned char* c) {
+            c[0] = 218;
+            c[1] = 128;
+            c[2] = 218;
+        },
+        "normalTexture")
+        .WriteGlb(dir.File("models/bumpy.glb"));
+    engine::World world;
+    Viewer(world);
+    world.Find("Eye")->GetComponent<engine::Light>()->SetEnabled(false);
+    Place(world, "bumpy");
+    auto* sun = world.CreateObject("Sun")->AddComponent<engine::Light>();
+    sun->type = engine::LightType::Directional;
+    sun->intensity = 2;
+    auto litFrom = [&](float side) {  // side > 0: from the right of the picture (world -X)
+        sun->GetTransform().SetPosition({-3 * side, 0, 3});
+        sun->GetTransform().LookAt({0, 0, 0});
+        Frames(world, 1);
+        return Capture(world, 1).Brightness(0.4, 0.4, 0.6, 0.6);
+    };
+    const double right = litFrom(1), left = litFrom(-1);
+    EXPECT_GT(right, left * 2 + 0.05) << "lit from the right " << right << ", from the left " << left;
 }
 
 TEST_F(ModelDisplay, SkinnedStripFollowsItsBone) {
