@@ -8,6 +8,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
@@ -171,6 +172,19 @@ TEST_F(ModelFiles, ScenePlacesAModelAsObjectsThatEntriesAndReferencesReach) {
     EXPECT_FALSE(secondDoor->GetGameObject().ActiveSelf()) << "\"active\": false";
     EXPECT_TRUE(secondDoor->GetGameObject().GetComponent<AudioSource>())
         << "the template's components";
+}
+
+TEST_F(ModelFiles, NavStaticNodesMakeTheNavigationMeshWithoutADisplay) {
+    testing_support::RoomModel().WriteGlb(Model("room.glb"));
+    world.AddSystem(std::make_unique<NavigationSystem>(world));
+    ASSERT_TRUE(LoadScene(Json::parse(R"([{"id": 1, "name": "House", "model": "room"}])")));
+    NavigationSystem* nav = NavigationSystem::Of(world);
+    ASSERT_TRUE(nav->Rebuild());
+    Vec3 hit;
+    // The floor (navStatic) is 4 x 4 around (-1, 0, 2); its top is at y 0.1.
+    ASSERT_TRUE(nav->SamplePosition({-1, 0.5f, 3}, 1, hit));
+    EXPECT_NEAR(hit.y, 0.1, 0.2);
+    EXPECT_FALSE(nav->SamplePosition({-8, 0.5f, 3}, 1, hit)) << "nothing walkable off the floor";
 }
 
 TEST_F(ModelFiles, DumpOfAPlacedModelLoadsBackTheSame) {
