@@ -276,6 +276,10 @@ std::shared_ptr<const Mesh> ReadPrimitive(const Reader& r, const tg::Primitive& 
             // Weights should sum to one; files round them, and a vertex with none follows joint 0.
             if (sum > 1e-6f) s.weights /= sum;
             else s.weights = {1, 0, 0, 0};
+            // A joint without weight is never checked against the skin: point it at joint 0,
+            // so the shader never indexes past its joint array.
+            for (int c = 0; c < 4; ++c)
+                if (s.weights[c] <= 0) s.joints[c] = 0;
         }
     }
 
