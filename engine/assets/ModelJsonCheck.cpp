@@ -226,7 +226,7 @@ bool CheckObject(const json& o, const std::string& table, const std::string& whe
     for (const Member& m : members) {
         auto it = o.find(m.name);
         if (it == o.end()) continue;
-        const std::string at = where + "." + m.name;
+        const std::string at = where.empty() ? m.name : where + "." + m.name;
         if (!Fits(*it, m.kind)) {
             error = at + " must be " + KindName(m.kind);
             return false;
@@ -293,10 +293,10 @@ bool Check(const json& gltf, std::string& error) {
     }
     std::string where;
     if (FindNonFinite(gltf, where)) {
-        error = where.substr(where.front() == '.' ? 1 : 0) + " is not a finite number";
+        error = where.substr(1) + " is not a finite number";  // the path starts with its first "."
         return false;
     }
-    return CheckObject(gltf, "root", "", error) || (error = error.substr(error.front() == '.' ? 1 : 0), false);
+    return CheckObject(gltf, "root", "", error);
 }
 
 }  // namespace engine::ModelJson
