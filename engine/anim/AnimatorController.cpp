@@ -5,6 +5,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -106,6 +107,17 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
                     state.clip = AnimationClip::Load(clip);
                 }
                 if (!state.clip) fail(where + ".clip", "no clip \"" + clip + "\"; the state plays nothing");
+            }
+        }
+        // Events of the state's own, on top of its clip's: a model's clips come without any.
+        if (s.contains("events") && state.clip) {
+            const Json own = {{"length", state.clip->length}, {"events", s["events"]}};
+            if (auto read = AnimationClip::Parse(own, state.clip->name, file + " " + where)) {
+                auto clip = std::make_shared<AnimationClip>(*state.clip);
+                clip->events.insert(clip->events.end(), read->events.begin(), read->events.end());
+                std::stable_sort(clip->events.begin(), clip->events.end(),
+                                 [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+                state.clip = std::move(clip);
             }
         }
         c->states.push_back(std::move(state));

@@ -13,7 +13,8 @@
 // A state's clip is looked up in the file's own "clips" first, then among the animations
 // of the controller's "model" (a glTF model under assets/models/, whose clips key its nodes
 // by path from the object the model was placed on: put the Animator there), then in
-// assets/animations/. A state's "loop" (true/false) overrides its clip's own; a
+// assets/animations/. A state's "events" (as in a clip) join its clip's; its "loop"
+// (true/false) overrides the clip's own; a
 // transition's "duration" (seconds, default 0) cross-fades from the pose of the state it
 // leaves to the one it enters. Transitions from "Any State" are tried before the current state's
 // own, in the order written, and never restart the state they lead to. With "exitTime"

@@ -211,29 +211,40 @@ TEST_F(ModelFiles, BlenderVectorsInExtrasComeIntoTheGamesFrame) {
     EXPECT_EQ(box->center, Vec3(-0.25f, 0.5f, 0));
 }
 
+// Hears animation events.
+class ElbowListener : public Component {
+public:
+    int knocks = 0;
+    void Knock() { ++knocks; }
+    static void Reflect(TypeBuilder<ElbowListener>& t) { t.Operation("Knock", &ElbowListener::Knock); }
+};
+
 // The arm's animations through an animator controller: the clip keys the joints by path
 // from the object the model was placed on, where the Animator sits.
 class SkeletalAnimation : public ModelFiles {
 protected:
     void SetUp() override {
         ModelFiles::SetUp();
+        Registry::Get().Register<ElbowListener>("ElbowListener");
         std::filesystem::create_directories(dir.File("animators"));
         testing_support::ArmModel().WriteGlb(Model("arm.glb"));
         std::ofstream(dir.File("animators/Arm.json")) << R"({
             "model": "arm",
             "parameters": [{"name": "Rest", "default": false}],
-            "states": [{"name": "Bend", "clip": "Bend"}, {"name": "Lift", "clip": "Lift", "loop": true},
+            "states": [{"name": "Bend", "clip": "Bend", "events": [{"time": 0.5, "function": "Knock"}]},
+                       {"name": "Lift", "clip": "Lift", "loop": true},
                        {"name": "Straight", "clip": "Straight"}],
             "transitions": [{"from": "Bend", "to": "Straight", "duration": 0.2,
                              "conditions": [{"parameter": "Rest", "equals": true}]}],
             "clips": {"Straight": {"curves": [{"path": "Arm/Shoulder/Elbow", "property": "rotation",
                                                  "keys": [{"time": 0, "value": [0, 0, 0, 1]}]}]}}})";
         ASSERT_TRUE(LoadScene(Json::parse(R"([{"id": 1, "name": "Player", "model": "arm",
-            "components": [{"type": "Animator", "fields": {"controller": "Arm"}}]}])")));
+            "components": [{"type": "Animator", "fields": {"controller": "Arm"}}, {"type": "ElbowListener"}]}])")));
+        listener = world.Find("Player")->GetComponent<ElbowListener>();
         animator = world.Find("Player")->GetComponent<Animator>();
         elbow = world.Find("Player")->GetTransform().Find("Arm/Shoulder/Elbow");
         shoulder = world.Find("Player")->GetTransform().Find("Arm/Shoulder");
-        ASSERT_TRUE(animator && elbow && shoulder);
+        ASSERT_TRUE(animator && listener && elbow && shoulder);
     }
     // The elbow's turn about the game's Z axis, in degrees.
     float ElbowAngle() const {
@@ -241,12 +252,16 @@ protected:
         return std::atan2(-up.x, up.y) * Math::Rad2Deg;
     }
     Animator* animator = nullptr;
+    ElbowListener* listener = nullptr;
     Transform* elbow = nullptr;
     Transform* shoulder = nullptr;
 };
 
 TEST_F(SkeletalAnimation, ClipPosesTheJointsAtTheClipTime) {
-    animator->Advance(0.5f);
+    animator->Advance(0.4f);
+    EXPECT_EQ(listener->knocks, 0);
+    animator->Advance(0.1f);
+    EXPECT_EQ(listener->knocks, 1) << "the state's own event on the model's clip";
     // glTF turns 45 degrees about its Z by then; mirrored in X, the turn runs the other way.
     EXPECT_NEAR(ElbowAngle(), -45, 0.01);
     EXPECT_EQ(shoulder->LocalPosition(), Vec3(0)) << "Bend keys only the elbow";
