@@ -2,12 +2,12 @@
 
 #include "engine/assets/ModelHints.h"
 #include "engine/assets/ModelJsonCheck.h"
+#include "engine/assets/ModelRead.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Assets.h"
 
 #include <stb_image.h>
-#include <tiny_gltf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ namespace engine {
 
 namespace {
 
-namespace tg = tinygltf;
+using namespace ModelRead;
 
 // Extensions whose absence would change what the file means, and that we read.
 const char* const kReadExtensions[] = {"KHR_lights_punctual", "KHR_materials_emissive_strength"};
@@ -31,132 +31,6 @@ constexpr long long MaxImagePixels = 8192LL * 8192LL;
 constexpr std::size_t MaxDepth = 256;
 // Joints a skinned mesh may use: the size of the renderer's joint-matrix array.
 constexpr std::size_t MaxJoints = 48;
-
-struct Refused {
-    std::string why;
-};
-[[noreturn]] void Refuse(std::string why) { throw Refused{std::move(why)}; }
-
-// ---- the game's frame: X mirrored ----
-Vec3 Point(Vec3 p) { return {-p.x, p.y, p.z}; }
-Quat Rotation(double x, double y, double z, double w) {
-    return glm::normalize(Quat(static_cast<float>(w), static_cast<float>(x), -static_cast<float>(y), -static_cast<float>(z)));
-}
-Mat4 Matrix(const Mat4& m) {
-    const Mat4 r = glm::scale(Mat4(1), Vec3(-1, 1, 1));
-    return r * m * r;
-}
-// glTF cameras and lights look down their -Z, ours along +Z: such a node is turned half
-// round about Y, and its children the other way so they stay where they were.
-const Quat kHalfTurn(0, 0, 1, 0);
-
-// ---- accessors, checked against their views before any element is read ----
-struct View {
-    const unsigned char* data = nullptr;
-    std::size_t stride = 0, count = 0;
-    int components = 0, type = 0;
-    bool normalized = false;
-
-    double Get(std::size_t i, int c) const {
-        const unsigned char* p = data + i * stride;
-        switch (type) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-                float f;
-                std::memcpy(&f, p + 4 * c, 4);
-                return f;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? p[c] / 255.0 : p[c];
-            case TINYGLTF_COMPONENT_TYPE_BYTE: {
-                const double v = static_cast<signed char>(p[c]);
-                return normalized ? std::max(v / 127.0, -1.0) : v;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                std::uint16_t v;
-                std::memcpy(&v, p + 2 * c, 2);
-                return normalized ? v / 65535.0 : v;
-            }
-            case TINYGLTF_COMPONENT_TYPE_SHORT: {
-                std::int16_t v;
-                std::memcpy(&v, p + 2 * c, 2);
-                return normalized ? std::max(v / 32767.0, -1.0) : v;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-                std::uint32_t v;
-                std::memcpy(&v, p + 4 * c, 4);
-                return v;
-            }
-        }
-        return 0;
-    }
-    float F(std::size_t i, int c) const { return static_cast<float>(Get(i, c)); }
-};
-
-int ComponentSize(int type) {
-    switch (type) {
-        case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
-        case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-    }
-    return 0;
-}
-
-int Components(int type) {
-    switch (type) {
-        case TINYGLTF_TYPE_SCALAR: return 1;
-        case TINYGLTF_TYPE_VEC2: return 2;
-        case TINYGLTF_TYPE_VEC3: return 3;
-        case TINYGLTF_TYPE_VEC4: return 4;
-        case TINYGLTF_TYPE_MAT4: return 16;
-    }
-    return 0;  // matrices of 2 and 3 we never read
-}
-
-struct Reader {
-    const tg::Model& g;
-
-    const tg::Accessor& Accessor(int index, const std::string& what) const {
-        if (index < 0 || static_cast<std::size_t>(index) >= g.accessors.size())
-            Refuse(what + " names accessor " + std::to_string(index) + ", which does not exist");
-        return g.accessors[static_cast<std::size_t>(index)];
-    }
-
-    // The accessor's elements, with its kind among `types` (component types) and
-    // `components` numbers each; every element lies inside its view and buffer.
-    View Read(int index, const std::string& what, int components, std::initializer_list<int> types) const {
-        const tg::Accessor& a = Accessor(index, what);
-        const std::string name = what + " (accessor " + std::to_string(index) + ")";
-        if (a.sparse.isSparse) Refuse(name + " is sparse, which we do not read");
-        if (Components(a.type) != components || std::find(types.begin(), types.end(), a.componentType) == types.end())
-            Refuse(name + " has the wrong type of element");
-        if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= g.bufferViews.size())
-            Refuse(name + " has no buffer view");
-        const tg::BufferView& v = g.bufferViews[static_cast<std::size_t>(a.bufferView)];
-        const std::size_t element = static_cast<std::size_t>(ComponentSize(a.componentType)) * components;
-        const std::size_t stride = v.byteStride ? v.byteStride : element;
-        if (stride < element) Refuse(name + ": its view's stride is smaller than an element");
-        if (a.count > 0) {
-            // Without overflow: offset + stride * (count - 1) + element <= view length.
-            if (a.byteOffset > v.byteLength || v.byteLength - a.byteOffset < element ||
-                (a.count - 1) > (v.byteLength - a.byteOffset - element) / stride)
-                Refuse(name + " runs past the end of its buffer view");
-        }
-        View out;
-        out.data = g.buffers[static_cast<std::size_t>(v.buffer)].data.data() + v.byteOffset + a.byteOffset;
-        out.stride = stride;
-        out.count = a.count;
-        out.components = components;
-        out.type = a.componentType;
-        out.normalized = a.normalized;
-        if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT)
-            for (std::size_t i = 0; i < out.count; ++i)
-                for (int c = 0; c < components; ++c)
-                    if (!std::isfinite(out.Get(i, c))) Refuse(name + " holds a number that is not finite");
-        return out;
-    }
-};
 
 void CheckViews(const tg::Model& g) {
     for (std::size_t i = 0; i < g.bufferViews.size(); ++i) {
@@ -218,104 +92,6 @@ std::vector<int> CheckGraph(const tg::Model& g, const std::vector<int>& roots) {
         for (std::size_t w : walk) state[w] = 2;
     }
     return parent;
-}
-
-std::shared_ptr<const Mesh> ReadPrimitive(const Reader& r, const tg::Primitive& p, const std::string& what) {
-    auto attribute = [&](const char* name) {
-        auto it = p.attributes.find(name);
-        return it == p.attributes.end() ? -1 : it->second;
-    };
-    if (attribute("POSITION") < 0) Refuse(what + " has no POSITION");
-    const View pos = r.Read(attribute("POSITION"), what + " POSITION", 3, {TINYGLTF_COMPONENT_TYPE_FLOAT});
-    const std::size_t n = pos.count;
-    auto sameCount = [&](const View& v, const char* name) {
-        if (v.count != n) Refuse(what + " " + name + " has " + std::to_string(v.count) + " elements for " + std::to_string(n) + " vertices");
-        return v;
-    };
-    auto mesh = std::make_shared<Mesh>();
-    mesh->vertices.resize(n);
-    for (std::size_t i = 0; i < n; ++i) mesh->vertices[i].position = Point({pos.F(i, 0), pos.F(i, 1), pos.F(i, 2)});
-
-    const bool hasNormals = attribute("NORMAL") >= 0;
-    if (hasNormals) {
-        const View v = sameCount(r.Read(attribute("NORMAL"), what + " NORMAL", 3, {TINYGLTF_COMPONENT_TYPE_FLOAT}), "NORMAL");
-        for (std::size_t i = 0; i < n; ++i) mesh->vertices[i].normal = Math::Normalized(Point({v.F(i, 0), v.F(i, 1), v.F(i, 2)}));
-    }
-    if (attribute("TEXCOORD_0") >= 0) {
-        const View v = sameCount(r.Read(attribute("TEXCOORD_0"), what + " TEXCOORD_0", 2,
-                                        {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT}),
-                                 "TEXCOORD_0");
-        for (std::size_t i = 0; i < n; ++i) mesh->vertices[i].uv = {v.F(i, 0), v.F(i, 1)};
-    }
-    const bool hasTangents = attribute("TANGENT") >= 0;
-    if (hasTangents) {
-        const View v = sameCount(r.Read(attribute("TANGENT"), what + " TANGENT", 4, {TINYGLTF_COMPONENT_TYPE_FLOAT}), "TANGENT");
-        // A mirror turns the bitangent round as well.
-        for (std::size_t i = 0; i < n; ++i)
-            mesh->vertices[i].tangent = {-v.F(i, 0), v.F(i, 1), v.F(i, 2), v.F(i, 3) < 0 ? 1.f : -1.f};
-    }
-    if (attribute("JOINTS_0") >= 0 || attribute("WEIGHTS_0") >= 0) {
-        if (attribute("JOINTS_0") < 0 || attribute("WEIGHTS_0") < 0) Refuse(what + " has joints without weights or weights without joints");
-        const View j = sameCount(r.Read(attribute("JOINTS_0"), what + " JOINTS_0", 4,
-                                        {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT}),
-                                 "JOINTS_0");
-        const View w = sameCount(r.Read(attribute("WEIGHTS_0"), what + " WEIGHTS_0", 4,
-                                        {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT}),
-                                 "WEIGHTS_0");
-        mesh->skin.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            MeshSkinWeights& s = mesh->skin[i];
-            float sum = 0;
-            for (int c = 0; c < 4; ++c) {
-                s.joints[c] = static_cast<std::uint16_t>(j.Get(i, c));
-                s.weights[c] = std::max(w.F(i, c), 0.f);
-                sum += s.weights[c];
-            }
-            // Weights should sum to one; files round them, and a vertex with none follows joint 0.
-            if (sum > 1e-6f) s.weights /= sum;
-            else s.weights = {1, 0, 0, 0};
-            // A joint without weight is never checked against the skin: point it at joint 0,
-            // so the shader never indexes past its joint array.
-            for (int c = 0; c < 4; ++c)
-                if (s.weights[c] <= 0) s.joints[c] = 0;
-        }
-    }
-
-    if (p.indices >= 0) {
-        const View v = r.Read(p.indices, what + " indices", 1,
-                              {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT});
-        if (v.count % 3 != 0) Refuse(what + " has " + std::to_string(v.count) + " indices, not whole triangles");
-        mesh->indices.resize(v.count);
-        for (std::size_t i = 0; i < v.count; ++i) {
-            const double index = v.Get(i, 0);
-            if (index >= static_cast<double>(n))
-                Refuse(what + " index " + std::to_string(i) + " is " + std::to_string(static_cast<long long>(index)) +
-                       " for " + std::to_string(n) + " vertices");
-            mesh->indices[i] = static_cast<std::uint32_t>(index);
-        }
-    } else {
-        if (n % 3 != 0) Refuse(what + " has " + std::to_string(n) + " vertices, not whole triangles");
-        mesh->indices.resize(n);
-        for (std::size_t i = 0; i < n; ++i) mesh->indices[i] = static_cast<std::uint32_t>(i);
-    }
-    // The mirror turns every triangle's winding round.
-    for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) std::swap(mesh->indices[i + 1], mesh->indices[i + 2]);
-
-    if (!hasNormals) {
-        for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-            MeshVertex* v[3] = {&mesh->vertices[mesh->indices[i]], &mesh->vertices[mesh->indices[i + 1]],
-                                &mesh->vertices[mesh->indices[i + 2]]};
-            const Vec3 normal = glm::cross(v[1]->position - v[0]->position, v[2]->position - v[0]->position);
-            for (MeshVertex* x : v) x->normal += normal;
-        }
-        for (MeshVertex& v : mesh->vertices) v.normal = Math::Normalized(v.normal);
-    }
-    if (!hasTangents) mesh->ComputeTangents();
-    mesh->ComputeBounds();
-    return mesh;
 }
 
 int TextureImage(const tg::Model& g, int texture, const std::string& what) {
@@ -432,89 +208,6 @@ ModelCamera ReadCamera(const tg::Camera& c, std::size_t index, const std::string
     return out;
 }
 
-// A clip of our animator from a glTF animation. Linear and step keys are kept as keys
-// (a step holds its value until just before the next key); cubic splines keep their
-// values and lose their tangents.
-std::shared_ptr<const AnimationClip> ReadAnimation(const Reader& r, std::size_t index, const std::vector<ModelNode>& nodes,
-                                                   const std::vector<char>& turned, const std::string& file) {
-    const tg::Animation& a = r.g.animations[index];
-    const std::string what = "animation " + std::to_string(index);
-    auto clip = std::make_shared<AnimationClip>();
-    clip->name = a.name.empty() ? "Animation " + std::to_string(index) : a.name;
-    float last = 0;
-    for (std::size_t ci = 0; ci < a.channels.size(); ++ci) {
-        const tg::AnimationChannel& ch = a.channels[ci];
-        const std::string cw = what + " channel " + std::to_string(ci);
-        if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= a.samplers.size()) Refuse(cw + " names a sampler that does not exist");
-        if (ch.target_node < 0 || static_cast<std::size_t>(ch.target_node) >= nodes.size()) Refuse(cw + " names a node that does not exist");
-        const tg::AnimationSampler& s = a.samplers[static_cast<std::size_t>(ch.sampler)];
-        AnimationCurve curve;
-        int size = 0;
-        if (ch.target_path == "translation") curve.property = CurveProperty::Position, size = 3;
-        else if (ch.target_path == "rotation") curve.property = CurveProperty::Rotation, size = 4;
-        else if (ch.target_path == "scale") curve.property = CurveProperty::Scale, size = 3;
-        else if (ch.target_path == "weights") {
-            Log::Warning("{}: {} animates morph weights, which we do not draw", file, cw);
-            continue;
-        } else {
-            Refuse(cw + " animates \"" + ch.target_path + "\"");
-        }
-        const View times = r.Read(s.input, cw + " times", 1, {TINYGLTF_COMPONENT_TYPE_FLOAT});
-        const View values = r.Read(s.output, cw + " values", size,
-                                   {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_BYTE, TINYGLTF_COMPONENT_TYPE_SHORT,
-                                    TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT});
-        const bool cubic = s.interpolation == "CUBICSPLINE";
-        const bool step = s.interpolation == "STEP";
-        if (!cubic && !step && s.interpolation != "LINEAR") Refuse(cw + " has the unknown interpolation \"" + s.interpolation + "\"");
-        if (times.count == 0) Refuse(cw + " has no keys");
-        if (values.count != times.count * (cubic ? 3 : 1)) Refuse(cw + " has " + std::to_string(values.count) + " values for " + std::to_string(times.count) + " keys");
-        const int node = ch.target_node;
-        const ModelNode& target = nodes[static_cast<std::size_t>(node)];
-        if (target.path.empty()) {
-            // Not under the scene's roots: it has no object to move.
-            Log::Warning("{}: {} animates node {}, which is not in the scene", file, cw, node);
-            continue;
-        }
-        curve.path = target.path;
-        const bool ownTurn = turned[static_cast<std::size_t>(node)] != 0;
-        const bool parentTurn = target.parent >= 0 && turned[static_cast<std::size_t>(target.parent)] != 0;
-        auto key = [&](float t, std::size_t i) {
-            AnimationKey k;
-            k.time = t;
-            const std::size_t e = cubic ? i * 3 + 1 : i;
-            if (size == 3) {
-                Vec3 v(values.F(e, 0), values.F(e, 1), values.F(e, 2));
-                if (curve.property == CurveProperty::Position) {
-                    v = Point(v);
-                    if (parentTurn) v = kHalfTurn * v;
-                }
-                k.numbers = {v.x, v.y, v.z};
-            } else {
-                Quat q = Rotation(values.Get(e, 0), values.Get(e, 1), values.Get(e, 2), values.Get(e, 3));
-                if (ownTurn) q = q * kHalfTurn;
-                if (parentTurn) q = kHalfTurn * q;
-                k.numbers = {q.x, q.y, q.z, q.w};
-            }
-            return k;
-        };
-        float previous = 0;
-        for (std::size_t i = 0; i < times.count; ++i) {
-            const float t = times.F(i, 0);
-            if (t < 0 || (i > 0 && t < previous)) Refuse(cw + " key times must start at 0 or later and never go back");
-            if (step && i > 0) {
-                AnimationKey hold = key(std::max(previous, std::nextafter(t, 0.f)), i - 1);
-                curve.keys.push_back(std::move(hold));
-            }
-            curve.keys.push_back(key(t, i));
-            previous = t;
-        }
-        last = std::max(last, previous);
-        clip->curves.push_back(std::move(curve));
-    }
-    clip->length = last;
-    return clip;
-}
-
 // Stores an image's bytes as they are (decoded when drawn), refusing what stb cannot read
 // or what claims more pixels than we would ever draw.
 bool KeepImage(tg::Image* image, const int index, std::string* err, std::string*, int, int, const unsigned char* bytes,
@@ -625,10 +318,10 @@ std::shared_ptr<Model> Convert(const tg::Model& g, const std::string& path) {
     }
     for (std::size_t i = 0; i < g.nodes.size(); ++i) {
         ModelNode& out = model->nodes[i];
-        if (turned[i]) out.rotation = out.rotation * kHalfTurn;
+        if (turned[i]) out.rotation = out.rotation * HalfTurn;
         if (out.parent >= 0 && turned[static_cast<std::size_t>(out.parent)]) {
-            out.position = kHalfTurn * out.position;
-            out.rotation = kHalfTurn * out.rotation;
+            out.position = HalfTurn * out.position;
+            out.rotation = HalfTurn * out.rotation;
         }
     }
     // Names unique among siblings, so that paths and scene entries find one node each.
