@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -423,6 +424,39 @@ TEST_F(ModelFiles, BrokenFilesAreRefusedWithOneErrorAndTheSceneGoesOn) {
         EXPECT_TRUE(world.Find("After")) << "the rest of the scene loads";
         EXPECT_EQ(world.Find("House")->GetTransform().ChildCount(), 0) << "nothing of the model is made";
     }
+}
+
+// A 1 x 1 PNG; bytes 16 to 23 of it are its width and height.
+const unsigned char kPixelPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+    0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x64, 0xf8, 0xcf, 0x50, 0x0f, 0x00, 0x03, 0x86, 0x01, 0x80,
+    0x5a, 0x34, 0x7d, 0x6b, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+TEST_F(ModelFiles, ImagesBesideAGltfAreKeptEncodedAndHugeClaimsRefused) {
+    GltfFile room = testing_support::RoomModel();
+    room.json["images"] = Json::array({Json{{"uri", "pixel.png"}}});
+    room.json["textures"] = Json::array({Json{{"source", 0}}});
+    room.json["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
+    room.WriteGltf(Model("room.gltf"));
+    std::ofstream(Model("pixel.png"), std::ios::binary).write(reinterpret_cast<const char*>(kPixelPng), sizeof kPixelPng);
+    std::string error;
+    auto m = Model::Read(Model("room.gltf"), &error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_EQ(m->images.size(), 1u);
+    EXPECT_EQ(m->images[0].encoded.size(), sizeof kPixelPng) << "not decoded until drawn";
+    EXPECT_EQ(m->images[0].width, 1);
+    EXPECT_EQ(m->materials[0].baseColorImage, 0);
+
+    // The header claims 16000 x 16000 pixels (a gigabyte decoded, which stb would still
+    // try): refused before a byte is decoded.
+    unsigned char huge[sizeof kPixelPng];
+    std::memcpy(huge, kPixelPng, sizeof huge);
+    huge[18] = huge[22] = 0x3e;
+    huge[19] = huge[23] = 0x80;
+    std::ofstream(Model("pixel.png"), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(huge), sizeof huge);
+    EXPECT_FALSE(Model::Read(Model("room.gltf"), &error));
+    EXPECT_NE(error.find("image 0 claims 16000x16000 pixels"), std::string::npos) << error;
 }
 
 TEST_F(ModelFiles, NamesFromSceneDataStayPlainAndAMissingModelSaysSo) {
