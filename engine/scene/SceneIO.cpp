@@ -267,7 +267,8 @@ BuildResult Build(World& world, const Json& objects, Transform* parent, const st
     }
     // Objects made for model nodes take ids above the file's own, so they never take one an
     // entry further on asks for.
-    if (mode == IdMode::Scene) world.ReserveId(MaxId(objects));
+    if (mode == IdMode::Scene)
+        if (const std::uint32_t max = MaxId(objects)) world.ReserveId(max);
     world.BeginBuild();
     for (const Json& j : objects)
         if (GameObject* o = b.BuildObject(j, parent)) result.roots.push_back(o);
