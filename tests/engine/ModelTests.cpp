@@ -302,6 +302,50 @@ TEST_F(SkeletalAnimation, SkinnedMeshGetsItsJointsAsBones) {
     EXPECT_NEAR(glm::length(Vec3(m->skins[0].inverseBind[1] * Vec4(0, 1, 0, 1))), 0, 1e-6);
 }
 
+// What Blender's exporter writes (tests/fixtures/models/blender_export.py made the file):
+// flags as true or 1, a Z-up vector in the extras, a spot light, a camera, an armature with
+// its action on an NLA track.
+TEST(BlenderExport, ReadsAsItLookedInBlender) {
+    Log::SetConsole(false);
+    std::string error;
+    const auto m = Model::Read(testing_support::Fixture("models/BlenderExport.glb"), &error);
+    Log::SetConsole(true);
+    ASSERT_TRUE(m) << error;
+    auto node = [&](const std::string& path) -> const ModelNode* {
+        for (const ModelNode& n : m->nodes)
+            if (n.path == path) return &n;
+        return nullptr;
+    };
+    const ModelNode* crate = node("Crate");
+    ASSERT_TRUE(crate);
+    // Blender (1, 2, 0.5), Z up, is the game's (-1, 0.5, -2).
+    EXPECT_NEAR(glm::length(crate->position - Vec3(-1, 0.5f, -2)), 0, 1e-5);
+    EXPECT_EQ(crate->hints.tag, "Item");
+    EXPECT_EQ(crate->hints.collider, ColliderHint::Box);
+    EXPECT_TRUE(crate->hints.trigger);
+    EXPECT_TRUE(crate->hints.navStatic) << "an integer 1 counts as true";
+    EXPECT_EQ(crate->hints.colliderSize, Vec3(1, 3, 2)) << "Blender's depth and height swap";
+
+    const ModelNode* lamp = node("Lamp");
+    ASSERT_TRUE(lamp);
+    ASSERT_GE(lamp->light, 0);
+    EXPECT_EQ(m->lights[static_cast<std::size_t>(lamp->light)].type, static_cast<int>(LightType::Spot));
+    EXPECT_NEAR(glm::dot(lamp->rotation * Math::Forward, Vec3(0, -1, 0)), 1, 1e-4) << "shines down, as in Blender";
+
+    const ModelNode* eye = node("Eye");
+    ASSERT_TRUE(eye);
+    ASSERT_GE(eye->camera, 0);
+    // Blender's camera at (0, -5, 1) looks along +Y at the scene: the game's -Z.
+    EXPECT_NEAR(glm::dot(eye->rotation * Math::Forward, Vec3(0, 0, -1)), 1, 1e-4);
+
+    ASSERT_TRUE(node("Rig/Bone"));
+    const auto wave = m->FindAnimation("Wave");
+    ASSERT_TRUE(wave) << "the NLA track's name is the clip's";
+    EXPECT_NEAR(wave->length, 1.0, 0.05) << "24 frames at 24 per second";
+    ASSERT_FALSE(wave->curves.empty());
+    EXPECT_EQ(wave->curves[0].path, "Rig/Bone");
+}
+
 // Each broken file: one error naming the file and what is wrong; the scene goes on.
 TEST_F(ModelFiles, BrokenFilesAreRefusedWithOneErrorAndTheSceneGoesOn) {
     using Mutate = std::function<void(GltfFile&)>;
