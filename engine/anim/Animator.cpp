@@ -14,6 +14,13 @@ namespace engine {
 namespace {
 // However far one frame jumps, a looping clip's events fire for at most this many passes.
 constexpr long long MaxPassesPerFrame = 64;
+
+// Where in the clip a state is after `t` seconds.
+float ClipTime(const AnimationClip& clip, bool loop, double t) {
+    if (clip.length <= 0) return 0;
+    return loop ? static_cast<float>(std::fmod(t, static_cast<double>(clip.length)))
+                : static_cast<float>(std::min(t, static_cast<double>(clip.length)));
+}
 }  // namespace
 
 struct Animator::Binding {
@@ -67,6 +74,7 @@ void Animator::EnsureBound() const {
     controller_ = controller.empty() ? nullptr : AnimatorController::Load(controller);
     self->state_ = -1;
     self->bindings_.clear();
+    self->fadeBindings_.clear();
     self->boundState_ = -1;
     if (!controller_) return;
     // The controller's parameters join the scene's; values the scene set win.
@@ -83,6 +91,7 @@ void Animator::EnsureBound() const {
 }
 
 void Animator::Enter(int state) {
+    fadeState_ = -1;  // a cut; a transition with a duration sets its fade after entering
     state_ = state;
     currentState = controller_->states[static_cast<std::size_t>(state)].name;
     stateTime_ = 0;
@@ -142,35 +151,63 @@ void Animator::Advance(float dt) {
                 taken = &t;
                 break;
             }
-    if (taken) Enter(taken->to);
+    if (taken) {
+        const int left = state_;
+        const double leftTime = stateTime_;
+        const bool current = boundState_ == state_ && boundEntry_ == entries_;
+        Enter(taken->to);
+        if (taken->duration > 0 && controller_->states[static_cast<std::size_t>(left)].clip) {
+            fadeState_ = left;
+            fadeTime_ = leftTime;
+            fadeElapsed_ = 0;
+            fadeDuration_ = taken->duration;
+            fadeBindings_.clear();
+            if (current) fadeBindings_.swap(bindings_);
+            else Bind(*controller_->states[static_cast<std::size_t>(left)].clip, fadeBindings_);
+        }
+    }
 
     const AnimatorState& state = controller_->states[static_cast<std::size_t>(state_)];
     const double from = stateTime_;
     const bool inclusive = fresh_;
     fresh_ = false;
-    stateTime_ += static_cast<double>(std::max(dt, 0.0f)) * std::max(state.speed * speed, 0.0f);
+    const double step = static_cast<double>(std::max(dt, 0.0f));
+    stateTime_ += step * std::max(state.speed * speed, 0.0f);
+    float weight = 1;
+    if (fadeState_ >= 0) {
+        // The state being left plays on under the fade, and is laid down first.
+        const AnimatorState& left = controller_->states[static_cast<std::size_t>(fadeState_)];
+        fadeTime_ += step * std::max(left.speed * speed, 0.0f);
+        fadeElapsed_ += static_cast<float>(step);
+        weight = std::min(fadeElapsed_ / fadeDuration_, 1.0f);
+        Ref<Animator> self(this);
+        const int playing = state_;
+        Apply(*left.clip, ClipTime(*left.clip, left.Loops(), fadeTime_), fadeBindings_, 1);
+        if (!self || !IsActiveAndEnabled() || state_ != playing) return;
+        if (weight >= 1) {
+            fadeState_ = -1;
+            fadeBindings_.clear();
+        }
+    }
     if (!state.clip) return;
     const AnimationClip& clip = *state.clip;
-    float local = 0;
-    if (clip.length > 0)
-        local = clip.loop ? static_cast<float>(std::fmod(stateTime_, static_cast<double>(clip.length)))
-                          : static_cast<float>(std::min(stateTime_, static_cast<double>(clip.length)));
-    Apply(clip, local);
-    if (!clip.events.empty()) FireEvents(clip, from, stateTime_, inclusive);
+    if (boundState_ != state_ || boundEntry_ != entries_) {
+        Bind(clip, bindings_);
+        boundState_ = state_;
+        boundEntry_ = entries_;
+    }
+    Apply(clip, ClipTime(clip, state.Loops(), stateTime_), bindings_, weight);
+    if (!clip.events.empty()) FireEvents(clip, state.Loops(), from, stateTime_, inclusive);
 }
 
-void Animator::Bind() {
-    bindings_.clear();
-    boundState_ = state_;
-    boundEntry_ = entries_;
-    const auto& clip = controller_->states[static_cast<std::size_t>(state_)].clip;
-    if (!clip) return;
-    for (const AnimationCurve& curve : clip->curves) {
+void Animator::Bind(const AnimationClip& clip, std::vector<Binding>& out) {
+    out.clear();
+    for (const AnimationCurve& curve : clip.curves) {
         Binding b;
         b.curve = &curve;
         Transform* t = curve.path.empty() ? &GetTransform() : GetTransform().Find(curve.path);
         if (!t) {
-            Log::Warning("Animator on '{}': clip '{}' keys '{}', which is not among its children", Name(), clip->name,
+            Log::Warning("Animator on '{}': clip '{}' keys '{}', which is not among its children", Name(), clip.name,
                          curve.path);
             b.broken = true;
         } else {
@@ -181,7 +218,7 @@ void Animator::Bind() {
             const FieldInfo* f = c && c->Type() ? c->Type()->FindField(curve.field) : nullptr;
             if (!f) {
                 Log::Warning("Animator on '{}': clip '{}' keys {}.{} of '{}', which it does not have", Name(),
-                             clip->name, curve.component, curve.field, t->GetGameObject().Name());
+                             clip.name, curve.component, curve.field, t->GetGameObject().Name());
                 b.broken = true;
             } else {
                 b.component = c;
@@ -192,14 +229,13 @@ void Animator::Bind() {
                 b.wholeNumbers = now.is_number_integer() || (now.is_array() && !now.empty() && now[0].is_number_integer());
             }
         }
-        bindings_.push_back(std::move(b));
+        out.push_back(std::move(b));
     }
 }
 
-void Animator::Apply(const AnimationClip& clip, float t) {
-    if (boundState_ != state_ || boundEntry_ != entries_) Bind();
+void Animator::Apply(const AnimationClip& clip, float t, std::vector<Binding>& bindings, float weight) {
     Ref<Animator> self(this);
-    for (Binding& b : bindings_) {
+    for (Binding& b : bindings) {
         if (b.broken) continue;
         GameObject* target = b.target.Get();
         if (!target) continue;  // destroyed since
@@ -208,22 +244,26 @@ void Animator::Apply(const AnimationClip& clip, float t) {
         switch (c.property) {
             case CurveProperty::Position: {
                 const auto v = c.SampleNumbers(t);
-                tr.SetLocalPosition(Vec3(v[0], v[1], v[2]));
+                const Vec3 p(v[0], v[1], v[2]);
+                tr.SetLocalPosition(weight >= 1 ? p : glm::mix(tr.LocalPosition(), p, weight));
                 break;
             }
             case CurveProperty::Rotation: {
                 const auto v = c.SampleNumbers(t);
-                tr.SetLocalRotation(glm::normalize(Quat(v[3], v[0], v[1], v[2])));
+                const Quat q = glm::normalize(Quat(v[3], v[0], v[1], v[2]));
+                tr.SetLocalRotation(weight >= 1 ? q : Math::Slerp(tr.LocalRotation(), q, weight));
                 break;
             }
             case CurveProperty::Euler: {
                 const auto v = c.SampleNumbers(t);
-                tr.SetLocalEulerAngles(Vec3(v[0], v[1], v[2]));
+                if (weight >= 1) tr.SetLocalEulerAngles(Vec3(v[0], v[1], v[2]));
+                else tr.SetLocalRotation(Math::Slerp(tr.LocalRotation(), Math::Euler(Vec3(v[0], v[1], v[2])), weight));
                 break;
             }
             case CurveProperty::Scale: {
                 const auto v = c.SampleNumbers(t);
-                tr.SetLocalScale(Vec3(v[0], v[1], v[2]));
+                const Vec3 sc(v[0], v[1], v[2]);
+                tr.SetLocalScale(weight >= 1 ? sc : glm::mix(tr.LocalScale(), sc, weight));
                 break;
             }
             case CurveProperty::Active: {
@@ -248,7 +288,7 @@ void Animator::Apply(const AnimationClip& clip, float t) {
     }
 }
 
-bool Animator::FireEvents(const AnimationClip& clip, double from, double to, bool inclusive) {
+bool Animator::FireEvents(const AnimationClip& clip, bool loop, double from, double to, bool inclusive) {
     Ref<Animator> self(this);
     const std::uint64_t entry = entries_;
     GameObject& object = GetGameObject();
@@ -273,7 +313,7 @@ bool Animator::FireEvents(const AnimationClip& clip, double from, double to, boo
         return self && IsActiveAndEnabled() && entries_ == entry;
     };
     const double length = clip.length;
-    if (!clip.loop || length <= 0) {
+    if (!loop || length <= 0) {
         const double end = std::min(to, std::max(length, 0.0));
         for (const AnimationEvent& e : clip.events) {
             const double t = e.time;

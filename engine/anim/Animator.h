@@ -75,10 +75,11 @@ private:
     void ReportMissing(std::string_view name) const;
     void EnsureBound() const;
     void Enter(int state);
-    void Bind();
-    void Apply(const AnimationClip& clip, float t);
+    void Bind(const AnimationClip& clip, std::vector<Binding>& out);
+    // The clip's pose at time t; transforms move `weight` of the way from where they are.
+    void Apply(const AnimationClip& clip, float t, std::vector<Binding>& bindings, float weight);
     // False when the animator was switched off, destroyed or moved on by an event.
-    bool FireEvents(const AnimationClip& clip, double from, double to, bool inclusive);
+    bool FireEvents(const AnimationClip& clip, bool loop, double from, double to, bool inclusive);
 
     mutable std::vector<std::string> reported_;
     mutable bool bound_ = false;
@@ -92,6 +93,11 @@ private:
     int boundState_ = -1;
     std::uint64_t boundEntry_ = 0;
     std::vector<std::string> reportedEvents_;
+    // The state a cross-fade leaves: its time, how far the fade has come, and its bindings.
+    int fadeState_ = -1;
+    double fadeTime_ = 0;
+    float fadeElapsed_ = 0, fadeDuration_ = 0;
+    std::vector<Binding> fadeBindings_;
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/assets/Model.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Assets.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -47,6 +49,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
         return false;
     };
 
+    std::shared_ptr<const Model> model;
+    std::string modelName;
+    if (ReadMember(j, "model", modelName, at) && !(model = Model::Load(modelName))) {  // logs why
+        FieldScope field(at, "model");
+        at.Fail("no model \"" + modelName + "\"; its clips are missing");
+    }
     const Json* clips = ObjectMember(j, "clips", at);
     std::map<std::string, std::shared_ptr<const AnimationClip>> ownClips;
 
@@ -71,6 +79,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
             continue;
         }
         ReadMember(s, "speed", state.speed, at, Within(0.0f, std::numeric_limits<float>::max()));
+        bool loop = false;
+        if (ReadMember(s, "loop", loop, at)) state.loop = loop ? 1 : 0;
         std::string clip;
         if (s.contains("clip") && !s["clip"].is_null() && ReadMember(s, "clip", clip, at)) {
             if (auto it = ownClips.find(clip); it != ownClips.end()) {
@@ -80,11 +90,26 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
                 clipAt.field = "clips." + clip;
                 state.clip = AnimationClip::Parse((*clips)[clip], clip, clipAt);
                 ownClips[clip] = state.clip;
+            } else if (model && model->FindAnimation(clip)) {
+                state.clip = model->FindAnimation(clip);
             } else {
                 state.clip = AnimationClip::Load(clip);
             }
             FieldScope field(at, "clip");
             if (!state.clip) at.Fail("no clip \"" + clip + "\"; the state plays nothing");
+        }
+        // Events of the state's own, on top of its clip's: a model's clips come without any.
+        if (s.contains("events") && state.clip) {
+            const Json own = {{"length", state.clip->length}, {"events", s["events"]}};
+            ReadPlace eventsAt(file);
+            eventsAt.field = at.field;
+            if (auto read = AnimationClip::Parse(own, state.clip->name, eventsAt)) {
+                auto withEvents = std::make_shared<AnimationClip>(*state.clip);
+                withEvents->events.insert(withEvents->events.end(), read->events.begin(), read->events.end());
+                std::stable_sort(withEvents->events.begin(), withEvents->events.end(),
+                                 [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+                state.clip = std::move(withEvents);
+            }
         }
         c->states.push_back(std::move(state));
     }
@@ -120,6 +145,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
             continue;
         }
         ReadMember(t, "exitTime", tr.exitTime, at, Within(0.0f, std::numeric_limits<float>::max()));
+        ReadMember(t, "duration", tr.duration, at, Within(0.0f, std::numeric_limits<float>::max()));
         const int errorsBefore = at.errors;
         if (const Json* cs = ListMember(t, "conditions", at)) {
             FieldScope conditions(at, "conditions");

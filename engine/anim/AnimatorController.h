@@ -10,8 +10,13 @@
 //                    {"from": "Opening", "to": "Closed", "exitTime": 1}],
 //    "clips": {"DoorOpen": {...clip...}}}
 //
-// A state's clip is looked up in the file's own "clips" first, then in
-// assets/animations/. Transitions from "Any State" are tried before the current state's
+// A state's clip is looked up in the file's own "clips" first, then among the animations
+// of the controller's "model" (a glTF model under assets/models/, whose clips key its nodes
+// by path from the object the model was placed on: put the Animator there), then in
+// assets/animations/. A state's "events" (as in a clip) join its clip's; its "loop"
+// (true/false) overrides the clip's own; a
+// transition's "duration" (seconds, default 0) cross-fades from the pose of the state it
+// leaves to the one it enters. Transitions from "Any State" are tried before the current state's
 // own, in the order written, and never restart the state they lead to. With "exitTime"
 // a transition waits until the state has played that many times its clip's length.
 #include "engine/anim/AnimationClip.h"
@@ -33,6 +38,7 @@ struct AnimatorTransition {
     int from = -1;  // -1: any state
     int to = 0;
     float exitTime = -1;  // < 0: none
+    float duration = 0;   // seconds of cross-fade; 0 cuts
     std::vector<AnimatorCondition> conditions;
 };
 
@@ -40,6 +46,9 @@ struct AnimatorState {
     std::string name;
     std::shared_ptr<const AnimationClip> clip;  // may be null: the state only waits
     float speed = 1;
+    int loop = -1;  // -1: as the clip says; 0 plays once, 1 loops
+
+    bool Loops() const { return loop < 0 ? clip && clip->loop : loop == 1; }
 };
 
 struct AnimatorParameterDefault {

@@ -1,14 +1,7 @@
 #include "engine/render/Mesh.h"
 
-#include "engine/platform/Files.h"
-#include "engine/platform/Log.h"
-#include "engine/scene/Assets.h"
-
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <map>
-#include <sstream>
 
 namespace engine {
 
@@ -21,6 +14,35 @@ void Mesh::ComputeBounds() {
     for (const auto& v : vertices) {
         boundsMin = glm::min(boundsMin, v.position);
         boundsMax = glm::max(boundsMax, v.position);
+    }
+}
+
+void Mesh::ComputeTangents() {
+    std::vector<Vec3> tan(vertices.size(), Vec3(0)), bitan(vertices.size(), Vec3(0));
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const std::uint32_t k[3] = {indices[i], indices[i + 1], indices[i + 2]};
+        const MeshVertex &a = vertices[k[0]], &b = vertices[k[1]], &c = vertices[k[2]];
+        const Vec3 e1 = b.position - a.position, e2 = c.position - a.position;
+        const Vec2 d1 = b.uv - a.uv, d2 = c.uv - a.uv;
+        const float det = d1.x * d2.y - d2.x * d1.y;
+        if (std::abs(det) < 1e-12f) continue;
+        const float r = 1.0f / det;
+        const Vec3 t = (e1 * d2.y - e2 * d1.y) * r, bt = (e2 * d1.x - e1 * d2.x) * r;
+        for (std::uint32_t v : k) {
+            tan[v] += t;
+            bitan[v] += bt;
+        }
+    }
+    for (std::size_t v = 0; v < vertices.size(); ++v) {
+        const Vec3 n = vertices[v].normal;
+        Vec3 t = tan[v] - n * glm::dot(n, tan[v]);
+        if (glm::dot(t, t) < 1e-20f) {
+            // No usable UVs here: any direction across the normal will do.
+            t = glm::cross(n, std::abs(n.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
+        }
+        t = Math::Normalized(t);
+        const float w = glm::dot(glm::cross(n, t), bitan[v]) < 0 ? -1.f : 1.f;
+        vertices[v].tangent = Vec4(t, w);
     }
 }
 
@@ -141,50 +163,6 @@ Mesh MakeQuad() {
     return m;
 }
 
-bool ParseFloat(std::string_view s, float& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool ParseIndex(std::string_view s, std::size_t count, int& out) {
-    if (s.empty()) {
-        out = -1;
-        return true;
-    }
-    int i = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), i);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || i == 0) return false;
-    const long long resolved = i > 0 ? i - 1 : static_cast<long long>(count) + i;
-    if (resolved < 0 || resolved >= static_cast<long long>(count)) return false;
-    out = static_cast<int>(resolved);
-    return true;
-}
-
-std::vector<std::string_view> Split(std::string_view line, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (start <= line.size()) {
-        const auto end = line.find(sep, start);
-        out.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return out;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        std::size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-        if (j > i) out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
 }  // namespace
 
 namespace Meshes {
@@ -193,6 +171,7 @@ std::shared_ptr<const Mesh> Primitive(PrimitiveType type) {
     static const std::array<std::shared_ptr<const Mesh>, 6> meshes = [] {
         auto finish = [](Mesh m) {
             m.ComputeBounds();
+            m.ComputeTangents();
             return std::make_shared<const Mesh>(std::move(m));
         };
         return std::array<std::shared_ptr<const Mesh>, 6>{
@@ -200,93 +179,6 @@ std::shared_ptr<const Mesh> Primitive(PrimitiveType type) {
             finish(MakeCylinder()),       finish(MakePlane()),                finish(MakeQuad())};
     }();
     return meshes[static_cast<std::size_t>(type)];
-}
-
-std::shared_ptr<Mesh> ParseObj(const std::string& text, std::string* error) {
-    std::vector<Vec3> positions, normals;
-    std::vector<Vec2> uvs;
-    auto mesh = std::make_shared<Mesh>();
-    std::map<std::array<int, 3>, std::uint32_t> seen;
-    bool missingNormals = false;
-    std::istringstream in(text);
-    std::string lineText;
-    int lineNo = 0;
-    auto fail = [&](const std::string& why) {
-        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
-        return nullptr;
-    };
-    while (std::getline(in, lineText)) {
-        ++lineNo;
-        const auto hash = lineText.find('#');
-        auto words = Words(std::string_view(lineText).substr(0, hash));
-        if (words.empty()) continue;
-        const auto& kind = words[0];
-        if (kind == "v" || kind == "vn") {
-            if (words.size() < 4) return fail("expected three numbers");
-            Vec3 p;
-            for (int i = 0; i < 3; ++i)
-                if (!ParseFloat(words[i + 1], p[i])) return fail("not a number");
-            (kind == "v" ? positions : normals).push_back(p);
-        } else if (kind == "vt") {
-            if (words.size() < 3) return fail("expected two numbers");
-            Vec2 t;
-            for (int i = 0; i < 2; ++i)
-                if (!ParseFloat(words[i + 1], t[i])) return fail("not a number");
-            uvs.push_back(t);
-        } else if (kind == "f") {
-            if (words.size() < 4) return fail("a face needs three corners");
-            std::vector<std::uint32_t> corners;
-            for (std::size_t w = 1; w < words.size(); ++w) {
-                auto parts = Split(words[w], '/');
-                std::array<int, 3> key{-1, -1, -1};
-                if (parts.empty() || parts.size() > 3 || !ParseIndex(parts[0], positions.size(), key[0]) ||
-                    key[0] < 0)
-                    return fail("bad vertex index");
-                if (parts.size() > 1 && !ParseIndex(parts[1], uvs.size(), key[1])) return fail("bad uv index");
-                if (parts.size() > 2 && !ParseIndex(parts[2], normals.size(), key[2])) return fail("bad normal index");
-                if (key[2] < 0) missingNormals = true;
-                auto [it, fresh] = seen.try_emplace(key, static_cast<std::uint32_t>(mesh->vertices.size()));
-                if (fresh)
-                    mesh->vertices.push_back({positions[key[0]], key[2] >= 0 ? normals[key[2]] : Vec3(0),
-                                              key[1] >= 0 ? uvs[key[1]] : Vec2(0)});
-                corners.push_back(it->second);
-            }
-            for (std::size_t i = 1; i + 1 < corners.size(); ++i)
-                mesh->indices.insert(mesh->indices.end(), {corners[0], corners[i], corners[i + 1]});
-        }
-        // Groups, objects, materials and smoothing flags carry nothing we draw.
-    }
-    if (mesh->indices.empty()) return fail("no faces");
-    if (missingNormals) {
-        for (auto& v : mesh->vertices) v.normal = Vec3(0);
-        for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
-            auto& a = mesh->vertices[mesh->indices[i]];
-            auto& b = mesh->vertices[mesh->indices[i + 1]];
-            auto& c = mesh->vertices[mesh->indices[i + 2]];
-            const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
-            a.normal += n;
-            b.normal += n;
-            c.normal += n;
-        }
-        for (auto& v : mesh->vertices) v.normal = Math::Normalized(v.normal);
-    }
-    mesh->ComputeBounds();
-    return mesh;
-}
-
-std::shared_ptr<const Mesh> Model(const std::string& assetPath) {
-    static std::map<std::string, std::shared_ptr<const Mesh>> cache;
-    if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
-    std::string error;
-    std::shared_ptr<const Mesh> mesh;
-    if (auto text = Files::ReadAll(Assets::Path(assetPath), &error)) {
-        mesh = ParseObj(*text, &error);
-        if (!mesh) Log::Error("Model {}: {}", assetPath, error);
-    } else {
-        Log::Error("Model {} cannot be read: {}", assetPath, error);
-    }
-    cache[assetPath] = mesh;
-    return mesh;
 }
 
 }  // namespace Meshes

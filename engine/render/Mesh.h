@@ -1,8 +1,8 @@
 #pragma once
 // Triangle meshes on the CPU: the built-in primitives (sized like the engine the game was
 // designed on: unit cube, sphere of diameter 1, capsule and cylinder 2 high, a 10x10 plane,
-// a 1x1 quad) and simple models read from OBJ files. The renderer uploads them; colliders
-// and the navigation mesh read their triangles.
+// a 1x1 quad) and the meshes of glTF models (engine/assets/Model.h). The renderer uploads
+// them; colliders and the navigation mesh read their triangles.
 #include "engine/math/Math.h"
 
 #include <cstdint>
@@ -16,15 +16,26 @@ struct MeshVertex {
     Vec3 position;
     Vec3 normal;
     Vec2 uv;
+    Vec4 tangent{0, 0, 0, 0};  // xyz along +u, w the bitangent's sign; zero when there is none
+};
+
+// Up to four joints per vertex and their weights (summing to 1), for skinned meshes.
+struct MeshSkinWeights {
+    std::uint16_t joints[4] = {0, 0, 0, 0};
+    Vec4 weights{0, 0, 0, 0};
 };
 
 struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise from outside
+    std::vector<MeshSkinWeights> skin;   // one per vertex, or empty when not skinned
     Vec3 boundsMin{0, 0, 0};
     Vec3 boundsMax{0, 0, 0};
 
     void ComputeBounds();
+    // Tangents from the UVs (per triangle, summed per vertex), for normal maps on meshes
+    // that came without them.
+    void ComputeTangents();
 };
 
 enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
@@ -32,12 +43,6 @@ enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 namespace Meshes {
 // Shared, built once per process.
 std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
-// Reads an OBJ file (v, vt, vn, f with polygons fanned into triangles; missing normals
-// are computed). nullptr, with `error` saying why, when the file is missing or malformed.
-std::shared_ptr<Mesh> ParseObj(const std::string& text, std::string* error = nullptr);
-// A model under the assets folder ("models/Chair.obj"), cached by path; nullptr (logged
-// once) when it cannot be read.
-std::shared_ptr<const Mesh> Model(const std::string& assetPath);
 }  // namespace Meshes
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 
+#include "engine/assets/Model.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -87,20 +88,42 @@ struct Program {
 
 struct GpuMesh {
     std::shared_ptr<const Mesh> mesh;  // keeps the key alive
-    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0, skinVbo = 0;
     GLsizei count = 0;
+    bool skinned = false;
 };
+
+// Which textures of a model material the lit program samples (bits of its key).
+enum MapBits { BaseMap = 1, NormalMap = 2, MetalRoughMap = 4, EmissionMap = 8 };
+
+// The joints a skinned draw may use; the shaders' uJoints arrays have this size.
+constexpr int MaxJoints = 48;
 
 struct DrawItem {
     const MeshRenderer* renderer;
     GpuMesh* mesh;
+    const Model* source;                 // with modelMaterial: a part of this model's mesh
+    const ModelMaterial* modelMaterial;  // null: the renderer's own material
     Mat4 model;
     Vec3 scale;
     Vec3 centre{0};  // of the world bounds
     float radius = 0;
     int lights[8] = {};  // indices into the frame's lights that reach this object
     int lightCount = 0;
+    int joints = -1;     // first of this draw's joint matrices in the frame's palette; -1 unskinned
 };
+
+// A model's material as the lit shader's surface: glTF keeps linear colours, ours are picked
+// in sRGB.
+Material SurfaceOf(const ModelMaterial& m) {
+    Material out;
+    out.color = Color(Math::LinearToGammaSpace(m.baseColor.r), Math::LinearToGammaSpace(m.baseColor.g),
+                      Math::LinearToGammaSpace(m.baseColor.b), m.baseColor.a);
+    out.emission = Color(Math::LinearToGammaSpace(m.emission.x), Math::LinearToGammaSpace(m.emission.y),
+                         Math::LinearToGammaSpace(m.emission.z), 1);
+    out.smoothness = 1 - m.roughness;
+    return out;
+}
 
 Vec3 Linear(const Color& c) { return {Math::GammaToLinearSpace(c.r), Math::GammaToLinearSpace(c.g), Math::GammaToLinearSpace(c.b)}; }
 Vec3 Gamma(const Color& c) { return {c.r, c.g, c.b}; }
@@ -117,11 +140,14 @@ struct Renderer::Impl {
     // Lit programs by light count, whether light 0 casts the shadow, and pattern; made
     // when first needed.
     std::map<int, Program> lit;
-    Program depth;
+    Program depth, depthSkinned;
     std::uint64_t pass = 0;
     std::map<const Mesh*, GpuMesh> meshes;
     std::map<std::string, GLuint> images;
-    GLuint whiteTexture = 0;
+    // Model images by model and image, decoded when first drawn.
+    std::map<std::pair<const Model*, int>, GLuint> modelImages;
+    float anisotropy = 1;  // the most the driver allows, up to 8; 1 without the extension
+    GLuint whiteTexture = 0, flatNormalTexture = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     GLuint captureFbo = 0, captureColor = 0, captureDepth = 0;
@@ -133,15 +159,20 @@ struct Renderer::Impl {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ebo);
+            if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
         }
         for (auto& [k, t] : images) glDeleteTextures(1, &t);
+        for (auto& [k, t] : modelImages)
+            if (t != whiteTexture) glDeleteTextures(1, &t);
         if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+        if (flatNormalTexture) glDeleteTextures(1, &flatNormalTexture);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         ReleaseCapture();
         for (auto& [key, p] : lit)
             if (p.id) glDeleteProgram(p.id);
         if (depth.id) glDeleteProgram(depth.id);
+        if (depthSkinned.id) glDeleteProgram(depthSkinned.id);
     }
 
     void ReleaseCapture() {
@@ -153,17 +184,21 @@ struct Renderer::Impl {
     }
 
     // nullptr (logged once) when the program does not build.
-    Program* Lit(int lights, bool shadowed, SurfacePattern pattern) {
-        const int key = (lights * 2 + (shadowed ? 1 : 0)) * 16 + static_cast<int>(pattern);
+    Program* Lit(int lights, bool shadowed, SurfacePattern pattern, int maps = 0, bool skinned = false) {
+        const int key = (((lights * 2 + (shadowed ? 1 : 0)) * 16 + static_cast<int>(pattern)) * 16 + maps) * 2 + (skinned ? 1 : 0);
         auto it = lit.find(key);
         if (it == lit.end()) {
+            auto flag = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
             const std::string fragment = "#version 330 core\n#define LIGHT_COUNT " + std::to_string(lights) +
                                          "\n#define SHADOWED " + std::to_string(shadowed ? 1 : 0) +
                                          "\n#define PATTERN " + std::to_string(static_cast<int>(pattern)) + "\n" +
-                                         Shaders::LitFragment;
+                                         flag("BASE_MAP", maps & BaseMap) + flag("NORMAL_MAP", maps & NormalMap) +
+                                         flag("METAL_ROUGH_MAP", maps & MetalRoughMap) +
+                                         flag("EMISSION_MAP", maps & EmissionMap) + Shaders::LitFragment;
+            const std::string vertex = "#version 330 core\n" + flag("SKINNED", skinned) + Shaders::LitVertex;
             std::string log;
             Program p;
-            p.id = Link(Shaders::LitVertex, fragment.c_str(), log);
+            p.id = Link(vertex.c_str(), fragment.c_str(), log);
             if (!p.id) Log::Error("Renderer: lit shader ({} lights, pattern {}): {}", lights, static_cast<int>(pattern), log);
             it = lit.emplace(key, std::move(p)).first;
         }
@@ -195,6 +230,22 @@ struct Renderer::Impl {
                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, tangent)));
+        if (!mesh->skin.empty()) {
+            g.skinned = true;
+            glGenBuffers(1, &g.skinVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->skin.size() * sizeof(MeshSkinWeights)),
+                         mesh->skin.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(4);
+            glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, sizeof(MeshSkinWeights),
+                                   reinterpret_cast<void*>(offsetof(MeshSkinWeights, joints)));
+            glEnableVertexAttribArray(5);
+            glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(MeshSkinWeights),
+                                  reinterpret_cast<void*>(offsetof(MeshSkinWeights, weights)));
+        }
         glBindVertexArray(0);
         return &meshes.emplace(mesh.get(), std::move(g)).first->second;
     }
@@ -221,6 +272,36 @@ struct Renderer::Impl {
             Log::Error("Image {} cannot be read: {}", path, stbi_failure_reason());
         }
         images[path] = tex;
+        return tex;
+    }
+
+    // A model's image as a texture: colour images in sRGB (GL turns them linear when
+    // sampled), data images (normals, roughness) as they are; mipmapped, anisotropic where
+    // the driver offers it. An image that does not decode draws as `fallback` (logged once).
+    GLuint ModelImage(const Model& model, int index, bool srgb, GLuint fallback) {
+        const auto key = std::make_pair(&model, index * 2 + (srgb ? 1 : 0));
+        if (auto it = modelImages.find(key); it != modelImages.end()) return it->second;
+        const engine::ModelImage& image = model.images[static_cast<std::size_t>(index)];
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load_from_memory(image.encoded.data(), static_cast<int>(image.encoded.size()), &w, &h, &n, 4);
+        GLuint tex = fallback;
+        if (pixels) {
+            glGenTextures(1, &tex);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            // glTF's UVs start at the image's top row, which is the first row handed to GL.
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            if (anisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+            stbi_image_free(pixels);
+        } else {
+            Log::Error("{}: image {} does not decode: {}", model.file, index, stbi_failure_reason());
+        }
+        modelImages[key] = tex;
         return tex;
     }
 
@@ -278,16 +359,29 @@ bool Renderer::Init(std::string* error) {
         if (error) *error = "the lit shader does not build (see the log)";
         return false;
     }
-    impl_->depth.id = Link(Shaders::DepthVertex, Shaders::DepthFragment, log);
-    if (!impl_->depth.id) {
-        if (error) *error = "depth shader: " + log;
-        return false;
+    for (bool skinned : {false, true}) {
+        const std::string vertex = std::string("#version 330 core\n#define SKINNED ") + (skinned ? "1\n" : "0\n") +
+                                   Shaders::DepthVertex;
+        Program& p = skinned ? impl_->depthSkinned : impl_->depth;
+        p.id = Link(vertex.c_str(), Shaders::DepthFragment, log);
+        if (!p.id) {
+            if (error) *error = "depth shader: " + log;
+            return false;
+        }
     }
-    const unsigned char white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &impl_->whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, impl_->whiteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    auto pixel = [](GLuint& tex, const unsigned char (&rgba)[4]) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    };
+    pixel(impl_->whiteTexture, {255, 255, 255, 255});
+    pixel(impl_->flatNormalTexture, {128, 128, 255, 255});  // a normal map that changes nothing
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46) {
+        GLfloat most = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        impl_->anisotropy = std::clamp(most, 1.f, 8.f);
+    }
     return true;
 }
 
@@ -306,7 +400,25 @@ struct FrameScene {
     bool shadowOn = false;
     Mat4 shadowMatrix{1};
     Mat4 shadowViewProj{1};
+    std::vector<Mat4> joints;  // skinned draws' joint matrices, MaxJoints each
 };
+
+// A skinned draw's joint matrices: from each joint's place back to the mesh's object space.
+void AddJoints(FrameScene& f, DrawItem& d) {
+    const MeshRenderer& r = *d.renderer;
+    const Model* model = d.source;
+    if (!d.mesh->skinned || !model || r.modelSkin < 0 || static_cast<std::size_t>(r.modelSkin) >= model->skins.size())
+        return;
+    const ModelSkin& skin = model->skins[static_cast<std::size_t>(r.modelSkin)];
+    d.joints = static_cast<int>(f.joints.size());
+    f.joints.resize(f.joints.size() + MaxJoints, Mat4(1));
+    const Mat4 toMesh = glm::inverse(d.model);
+    const std::size_t n = std::min({skin.joints.size(), r.bones.size(), static_cast<std::size_t>(MaxJoints)});
+    for (std::size_t i = 0; i < n; ++i)
+        if (const GameObject* bone = r.bones[i].Get())
+            f.joints[static_cast<std::size_t>(d.joints) + i] =
+                toMesh * bone->GetTransform().LocalToWorldMatrix() * skin.inverseBind[i];
+}
 
 }  // namespace
 
@@ -319,17 +431,28 @@ void Renderer::RenderFrame(World& world, Window& window) {
 
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled()) continue;
-        GpuMesh* g = m.Upload(r->GetMesh());
-        if (!g) continue;
-        DrawItem d{r, g, r->GetTransform().LocalToWorldMatrix(), r->GetTransform().LossyScale()};
-        const Mesh& mesh = *g->mesh;
-        const Vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
-        d.centre = Vec3(d.model * Vec4(localCentre, 1));
-        // A sphere round the bounds, stretched by the largest axis scale.
-        const glm::mat3 lin(d.model);
-        const float stretch = std::max({glm::length(lin[0]), glm::length(lin[1]), glm::length(lin[2])});
-        d.radius = std::max(d.radius, glm::length((mesh.boundsMax - mesh.boundsMin) * 0.5f) * stretch);
-        f.items.push_back(d);
+        auto add = [&](const std::shared_ptr<const Mesh>& part, const Model* model, const ModelMaterial* material) {
+            GpuMesh* g = m.Upload(part);
+            if (!g) return;
+            DrawItem d{r, g, model, material, r->GetTransform().LocalToWorldMatrix(), r->GetTransform().LossyScale()};
+            const Mesh& mesh = *g->mesh;
+            const Vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+            d.centre = Vec3(d.model * Vec4(localCentre, 1));
+            // A sphere round the bounds, stretched by the largest axis scale.
+            const glm::mat3 lin(d.model);
+            const float stretch = std::max({glm::length(lin[0]), glm::length(lin[1]), glm::length(lin[2])});
+            d.radius = std::max(d.radius, glm::length((mesh.boundsMax - mesh.boundsMin) * 0.5f) * stretch);
+            AddJoints(f, d);
+            f.items.push_back(d);
+        };
+        if (const ModelMesh* mesh = r->GetModelMesh()) {
+            static const ModelMaterial fallback;
+            const Model* model = r->GetModel();
+            for (const ModelSubmesh& part : mesh->parts)
+                add(part.mesh, model, part.material >= 0 ? &model->materials[static_cast<std::size_t>(part.material)] : &fallback);
+        } else {
+            add(r->GetPrimitive(), nullptr, nullptr);
+        }
     }
 
     // Lights: the shadowed spot first, then the nearest to the viewer.
@@ -372,6 +495,32 @@ void Renderer::RenderFrame(World& world, Window& window) {
         }
     }
 
+    // The depth of every item (or only the shadow casters), each through the depth program
+    // that matches its vertices.
+    auto drawDepth = [&](const Mat4& viewProj, bool castersOnly, bool faceByMirror) {
+        for (Program* p : {&m.depth, &m.depthSkinned}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv((*p)["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        }
+        const Program* current = nullptr;
+        for (const DrawItem& d : f.items) {
+            if (castersOnly && !d.renderer->castShadows) continue;
+            Program& p = d.joints >= 0 ? m.depthSkinned : m.depth;
+            if (&p != current) glUseProgram(p.id);
+            current = &p;
+            glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
+            if (d.joints >= 0)
+                glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d.joints)]));
+            if (faceByMirror) glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
+            const bool twoSided = d.modelMaterial && d.modelMaterial->doubleSided;
+            if (twoSided) glDisable(GL_CULL_FACE);
+            glBindVertexArray(d.mesh->vao);
+            glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+            if (twoSided) glEnable(GL_CULL_FACE);
+            ++stats_.drawCalls;
+        }
+    };
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -397,15 +546,7 @@ void Renderer::RenderFrame(World& world, Window& window) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(m.depth.id);
-        glUniformMatrix4fv(m.depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(f.shadowViewProj));
-        for (const DrawItem& d : f.items) {
-            if (!d.renderer->castShadows) continue;
-            glUniformMatrix4fv(m.depth["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
-            glBindVertexArray(d.mesh->vao);
-            glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-        }
+        drawDepth(f.shadowViewProj, true, false);
         glDisable(GL_POLYGON_OFFSET_FILL);
         stats_.shadows = true;
     }
@@ -430,6 +571,9 @@ void Renderer::RenderFrame(World& world, Window& window) {
             glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
             glUniform1i(p["uShadowMap"], 1);
             glUniform1i(p["uImage"], 0);
+            glUniform1i(p["uNormalMap"], 2);
+            glUniform1i(p["uMetalRoughMap"], 3);
+            glUniform1i(p["uEmissionMap"], 4);
             glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Linear(s.ambientSky) * s.ambientIntensity));
             glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Linear(s.ambientGround) * s.ambientIntensity));
             glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Gamma(s.fogColor)));
@@ -455,16 +599,8 @@ void Renderer::RenderFrame(World& world, Window& window) {
             const Mat4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
 
             // Depth first, so that the expensive shading runs once per pixel.
-            glUseProgram(m.depth.id);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glUniformMatrix4fv(m.depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-            for (const DrawItem& d : f.items) {
-                glUniformMatrix4fv(m.depth["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
-                glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
-                glBindVertexArray(d.mesh->vao);
-                glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
-                ++stats_.drawCalls;
-            }
+            drawDepth(viewProj, false, true);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glDepthMask(GL_FALSE);
 
@@ -472,7 +608,13 @@ void Renderer::RenderFrame(World& world, Window& window) {
             const Vec3 eye = cam->GetTransform().Position();
             for (const DrawItem& d : f.items) {
                 const bool shadowed = f.shadowOn && d.lightCount > 0 && d.lights[0] == 0;
-                Program* lit = m.Lit(d.lightCount, shadowed, d.renderer->material.pattern);
+                const Material mat = d.modelMaterial ? SurfaceOf(*d.modelMaterial) : d.renderer->material;
+                const ModelMaterial* mm = d.modelMaterial;
+                const int maps = !mm ? 0
+                                     : (mm->baseColorImage >= 0 ? BaseMap : 0) | (mm->normalImage >= 0 ? NormalMap : 0) |
+                                           (mm->metallicRoughnessImage >= 0 ? MetalRoughMap : 0) |
+                                           (mm->emissionImage >= 0 ? EmissionMap : 0);
+                Program* lit = m.Lit(d.lightCount, shadowed, mat.pattern, maps, d.joints >= 0);
                 if (!lit) continue;
                 Program& p = *lit;
                 useLit(p, viewProj, eye);
@@ -490,7 +632,6 @@ void Renderer::RenderFrame(World& world, Window& window) {
                     glUniform3fv(p["uLightColor"], d.lightCount, glm::value_ptr(color[0]));
                     glUniform3fv(p["uLightSpot"], d.lightCount, glm::value_ptr(spot[0]));
                 }
-                const Material& mat = d.renderer->material;
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
                 glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
                 glUniformMatrix3fv(p["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
@@ -500,12 +641,34 @@ void Renderer::RenderFrame(World& world, Window& window) {
                 glUniform3fv(p["uEmission"], 1, glm::value_ptr(Linear(mat.emission) * mat.emissionIntensity));
                 glUniform1f(p["uPatternScale"], mat.patternScale);
                 glUniform1f(p["uSmoothness"], std::clamp(mat.smoothness, 0.f, 1.f));
+                glUniform1f(p["uMetallic"], mm ? mm->metallic : 0.f);
+                if (d.joints >= 0)
+                    glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d.joints)]));
                 glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, mat.pattern == SurfacePattern::Image ? m.Image(mat.image) : m.whiteTexture);
+                if (maps & BaseMap) glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->baseColorImage, true, m.whiteTexture));
+                else glBindTexture(GL_TEXTURE_2D, mat.pattern == SurfacePattern::Image ? m.Image(mat.image) : m.whiteTexture);
+                if (maps & NormalMap) {
+                    glUniform1f(p["uNormalScale"], mm->normalScale);
+                    glActiveTexture(GL_TEXTURE2);
+                    glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->normalImage, false, m.flatNormalTexture));
+                }
+                if (maps & MetalRoughMap) {
+                    glActiveTexture(GL_TEXTURE3);
+                    glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->metallicRoughnessImage, false, m.whiteTexture));
+                }
+                if (maps & EmissionMap) {
+                    glActiveTexture(GL_TEXTURE4);
+                    glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->emissionImage, true, m.whiteTexture));
+                }
                 // A mirrored object (one negative scale) has its winding turned round.
                 glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
+                // Double-sided model surfaces (leaves, cloth, thin panels) show both faces;
+                // the shader turns the normal of a back face round.
+                const bool twoSided = mm && mm->doubleSided;
+                if (twoSided) glDisable(GL_CULL_FACE);
                 glBindVertexArray(d.mesh->vao);
                 glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+                if (twoSided) glEnable(GL_CULL_FACE);
                 ++stats_.drawCalls;
             }
             glFrontFace(GL_CW);

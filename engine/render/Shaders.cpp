@@ -2,10 +2,17 @@
 
 namespace engine::Shaders {
 
-const char* const LitVertex = R"(#version 330 core
+// SKINNED (0 or 1) is defined in front of it, after the version line.
+const char* const LitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aTangent;
+#if SKINNED
+layout(location = 4) in uvec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+uniform mat4 uJoints[48];  // joint space to the mesh's object space
+#endif
 
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -15,6 +22,7 @@ uniform vec3 uObjectScale;
 
 out vec3 vWorldPos;
 out vec3 vNormal;
+out vec4 vTangent;      // world space, w the bitangent's sign
 out vec3 vPatternPos;   // object space, scaled: patterns keep their size on stretched boxes
 out vec3 vPatternNormal;
 out vec2 vUv;
@@ -22,24 +30,37 @@ out vec4 vShadowPos;
 invariant gl_Position;  // the depth pre-pass must give the very same depths
 
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 local = vec4(aPosition, 1.0);
+    vec3 normal = aNormal;
+    vec3 tangent = aTangent.xyz;
+#if SKINNED
+    mat4 skin = aWeights.x * uJoints[aJoints.x] + aWeights.y * uJoints[aJoints.y] +
+                aWeights.z * uJoints[aJoints.z] + aWeights.w * uJoints[aJoints.w];
+    local = skin * local;
+    normal = mat3(skin) * normal;
+    tangent = mat3(skin) * tangent;
+#endif
+    vec4 world = uModel * local;
     vWorldPos = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
-    vPatternPos = aPosition * uObjectScale;
-    vPatternNormal = aNormal;
+    vNormal = normalize(uNormalMatrix * normal);
+    vTangent = vec4(mat3(uModel) * tangent, aTangent.w);
+    vPatternPos = local.xyz * uObjectScale;
+    vPatternNormal = normal;
     vUv = aUv;
     vShadowPos = uShadowMatrix * world;
     gl_Position = uViewProj * world;
 }
 )";
 
-// Compiled once per light count, shadow case and pattern: LIGHT_COUNT, SHADOWED and
-// PATTERN (0 none, 1 wood, 2 planks, 3 wallpaper, 4 tiles, 5 noise, 6 image) are defined
-// in front of it. A software rasteriser runs a loop with a uniform bound many times slower
+// Compiled once per light count, shadow case, pattern and texture set: LIGHT_COUNT,
+// SHADOWED, PATTERN (0 none, 1 wood, 2 planks, 3 wallpaper, 4 tiles, 5 noise, 6 image) and
+// BASE_MAP, NORMAL_MAP, METAL_ROUGH_MAP, EMISSION_MAP (0 or 1: a model material's
+// textures) are defined in front of it. A software rasteriser runs a loop with a uniform bound many times slower
 // than an unrolled one, and flattens branches, so every pattern would be paid for.
 const char* const LitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
+in vec4 vTangent;
 in vec3 vPatternPos;
 in vec3 vPatternNormal;
 in vec2 vUv;
@@ -61,7 +82,12 @@ uniform vec3 uPatternColor;  // linear
 uniform vec3 uEmission;      // linear, times intensity
 uniform float uPatternScale;
 uniform float uSmoothness;
-uniform sampler2D uImage;
+uniform float uMetallic;
+uniform sampler2D uImage;       // the Image pattern's picture, or a model's base colour (sRGB)
+uniform sampler2D uNormalMap;   // tangent space, linear
+uniform float uNormalScale;
+uniform sampler2D uMetalRoughMap;  // roughness in G, metalness in B, linear
+uniform sampler2D uEmissionMap;    // sRGB
 
 uniform vec3 uCameraPos;
 uniform vec3 uAmbientSky;
@@ -118,6 +144,8 @@ float WoodGrain(vec2 uv) {
 
 vec3 Albedo() {
     vec3 base = uColor;
+    // The texture is sRGB: the sampler hands back linear colour.
+    if (BASE_MAP == 1) base *= texture(uImage, vUv).rgb;
     if (PATTERN == 0) return base;
     vec2 uv = PatternUv();
     if (PATTERN == 1) {
@@ -170,9 +198,20 @@ vec3 Tonemap(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
-void main() {
+vec3 SurfaceNormal() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    if (NORMAL_MAP == 1) {
+        vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
+        vec3 b = cross(n, t) * vTangent.w;
+        vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+        m.xy *= uNormalScale;
+        n = normalize(t * m.x + b * m.y + n * m.z);
+    }
+    return gl_FrontFacing ? n : -n;
+}
+
+void main() {
+    vec3 n = SurfaceNormal();
     vec3 toEye = uCameraPos - vWorldPos;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
@@ -180,8 +219,15 @@ void main() {
 
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 specular = vec3(0.0);
-    float shininess = mix(8.0, 96.0, uSmoothness);
-    for (int i = 0; i < 2; ++i) {
+    float smoothness = uSmoothness;
+    float metallic = uMetallic;
+    if (METAL_ROUGH_MAP == 1) {
+        vec2 mr = texture(uMetalRoughMap, vUv).gb;
+        smoothness = 1.0 - (1.0 - uSmoothness) * mr.x;
+        metallic *= mr.y;
+    }
+    float shininess = mix(8.0, 96.0, smoothness);
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
         vec3 l;
         float att = 1.0;
         int type = int(uLightPosType[i].w + 0.5);
@@ -208,9 +254,14 @@ void main() {
         vec3 h = normalize(l + v);
         // Schlick's rational stand-in for pow(): the software rasteriser has no cheap pow.
         float nh = max(dot(n, h), 0.0);
-        specular += c * (nh / (shininess - shininess * nh + nh)) * uSmoothness * ndl;
+        specular += c * (nh / (shininess - shininess * nh + nh)) * smoothness * ndl;
     }
-    vec3 hdr = (albedo * light + specular * 0.5 + uEmission) * uExposure;
+    // Metals tint their highlights and have little diffuse light of their own.
+    specular *= mix(vec3(1.0), albedo * 2.0, metallic);
+    albedo *= 1.0 - 0.8 * metallic;
+    vec3 emission = uEmission;
+    if (EMISSION_MAP == 1) emission *= texture(uEmissionMap, vUv).rgb;
+    vec3 hdr = (albedo * light + specular * 0.5 + emission) * uExposure;
     vec3 col = sqrt(Tonemap(hdr));  // gamma 2.0: close to sRGB, and cheap
 
     float fog = 1.0 - exp(-(uFogDensity * dist) * (uFogDensity * dist));
@@ -223,13 +274,26 @@ void main() {
 }
 )";
 
-const char* const DepthVertex = R"(#version 330 core
+// SKINNED is defined in front of it, as for the lit vertex shader, whose positions it
+// must match exactly.
+const char* const DepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
+#if SKINNED
+layout(location = 4) in uvec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+uniform mat4 uJoints[48];
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 invariant gl_Position;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 local = vec4(aPosition, 1.0);
+#if SKINNED
+    mat4 skin = aWeights.x * uJoints[aJoints.x] + aWeights.y * uJoints[aJoints.y] +
+                aWeights.z * uJoints[aJoints.z] + aWeights.w * uJoints[aJoints.w];
+    local = skin * local;
+#endif
+    vec4 world = uModel * local;
     gl_Position = uViewProj * world;
 }
 )";

@@ -4,7 +4,10 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ModelPlacer.h"
 
+#include <algorithm>
+#include <deque>
 #include <map>
 
 namespace engine::SceneIO {
@@ -21,6 +24,38 @@ struct Builder {
         std::string object;
     };
     std::vector<PendingFields> pending;
+    std::vector<GameObject*> modelNodes;  // made by "model" members, not yet claimed by an entry
+    std::deque<Json> modelComponents;     // kept until their fields are read
+
+    void PlaceModel(GameObject& o, const Json& model) {
+        ctx.field = "model";
+        const ModelPlacer placer = GetModelPlacer();
+        PlacedModel placed;
+        std::string error;
+        if (!model.is_string()) ctx.Fail("expected a model name");
+        else if (!placer) ctx.Fail("no model reader is installed");
+        else if (!placer(o, model.get<std::string>(), placed, error)) ctx.Fail(error);
+        ctx.field.clear();
+        modelNodes.insert(modelNodes.end(), placed.nodes.begin(), placed.nodes.end());
+        for (std::size_t i = 0; i < placed.components.size(); ++i) {
+            auto& [object, entry] = placed.components[i];
+            modelComponents.push_back(std::move(entry));
+            AddComponent(*object, modelComponents.back(), i);
+        }
+    }
+
+    // The model node under `parent` that a child entry of that name adds to, if any.
+    GameObject* ClaimModelNode(GameObject& parent, const Json& entry) {
+        if (modelNodes.empty() || !entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) return nullptr;
+        const std::string& name = entry["name"].get_ref<const std::string&>();
+        auto it = std::find_if(modelNodes.begin(), modelNodes.end(), [&](GameObject* n) {
+            return n->GetTransform().Parent() == &parent.GetTransform() && n->Name() == name;
+        });
+        if (it == modelNodes.end()) return nullptr;
+        GameObject* node = *it;
+        modelNodes.erase(it);
+        return node;
+    }
 
     void ReadTransform(GameObject& o, const Json& j) {
         Transform& t = o.GetTransform();
@@ -50,24 +85,26 @@ struct Builder {
     }
 
     // An entry of "objects" or "children" (told as `list[index]` of the current object).
-    GameObject* BuildEntry(const Json& j, Transform* parent, const char* list, std::size_t index) {
+    GameObject* BuildEntry(const Json& j, Transform* parent, const char* list, std::size_t index,
+                           GameObject* into = nullptr) {
         if (!j.is_object()) {
             FieldScope entries(ctx, list);
             FieldScope at(ctx, index);
             ctx.Fail("an object entry must be a JSON object");
             return nullptr;
         }
-        return BuildObject(j, parent);
+        return BuildObject(j, parent, into);
     }
 
-    GameObject* BuildObject(const Json& j, Transform* parent) {
+    // A new object, or with `into` the model node the entry adds to.
+    GameObject* BuildObject(const Json& j, Transform* parent, GameObject* into = nullptr) {
         ctx.object.clear();
         ctx.component.clear();
         ctx.field.clear();
         std::string name = "GameObject";
         ReadMember(j, "name", name, ctx);
         ctx.object = name;
-        GameObject* o = world.CreateObject(name, parent);
+        GameObject* o = into ? into : world.CreateObject(name, parent);
 
         std::uint32_t fileId = 0;
         if (ReadMember(j, "id", fileId, ctx, Within<std::uint32_t>(1, UINT32_MAX))) {
@@ -98,12 +135,14 @@ struct Builder {
         ReadMember(j, "active", o->activeSelf_, ctx);
         ReadMember(j, "kept", o->kept_, ctx);
         ReadTransform(*o, j);
+        if (j.contains("model")) PlaceModel(*o, j["model"]);
 
         if (const Json* components = ListMember(j, "components", ctx))
             for (std::size_t i = 0; i < components->size(); ++i) AddComponent(*o, (*components)[i], i);
         if (const Json* children = ListMember(j, "children", ctx)) {
             for (std::size_t i = 0; i < children->size(); ++i) {
-                BuildEntry((*children)[i], &o->GetTransform(), "children", i);
+                const Json& child = (*children)[i];
+                BuildEntry(child, &o->GetTransform(), "children", i, ClaimModelNode(*o, child));
                 ctx.object = name;
                 ctx.component.clear();
                 ctx.field.clear();
@@ -195,15 +234,32 @@ Json DumpObjectWith(const GameObject& o, WriteContext& w) {
 
 }  // namespace
 
+namespace {
+// The largest id in a list of object entries, children included.
+std::uint32_t MaxId(const Json& objects) {
+    std::uint32_t max = 0;
+    for (const Json& j : objects) {
+        if (!j.is_object()) continue;
+        if (j.contains("id") && j["id"].is_number_unsigned()) max = std::max(max, j["id"].get<std::uint32_t>());
+        if (j.contains("children") && j["children"].is_array()) max = std::max(max, MaxId(j["children"]));
+    }
+    return max;
+}
+}  // namespace
+
 BuildResult Build(World& world, const Json& objects, Transform* parent, const std::string& file, IdMode mode) {
     BuildResult result;
-    Builder b{world, mode, {}, {}, {}};
+    Builder b{world, mode, {}, {}, {}, {}, {}};
     b.ctx.file = file;
     if (!objects.is_array()) {
         b.ctx.Fail("\"objects\" must be a list");
         result.errors = b.ctx.errors;
         return result;
     }
+    // Objects made for model nodes take ids above the file's own, so they never take one an
+    // entry further on asks for.
+    if (mode == IdMode::Scene)
+        if (const std::uint32_t max = MaxId(objects)) world.ReserveId(max);
     world.BeginBuild();
     for (std::size_t i = 0; i < objects.size(); ++i) {
         b.ctx.object.clear();

@@ -120,7 +120,7 @@ TEST_F(Display, CrowdedOrBrokenScenesStillDraw) {
     }
     // A model that is not there and an image that is not there.
     auto* broken = world.CreateObject("Broken")->AddComponent<engine::MeshRenderer>();
-    broken->model = "models/Missing.obj";
+    broken->model = "Missing";
     broken->material.pattern = engine::SurfacePattern::Image;
     broken->material.image = "textures/Missing.png";
     broken->GetTransform().SetPosition({0, 0.5f, 0});
@@ -140,7 +140,7 @@ TEST_F(Display, CrowdedOrBrokenScenesStillDraw) {
     EXPECT_EQ(p.width, window.DrawableWidth() * 8);
     EXPECT_EQ(renderer.Stats().lights, 8);
     EXPECT_TRUE(renderer.Stats().shadows);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "models/Missing.obj"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "model 'Missing' does not exist"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "textures/Missing.png"));
     const double lit = p.Brightness(0, 0.5, 1, 1);
     for (auto* l : world.FindObjectsOfType<engine::Light>()) l->SetEnabled(false);

@@ -1,5 +1,5 @@
 // What the renderer's components mean without drawing anything: meshes and their
-// winding (the navigation mesh relies on it), models from OBJ text, scene render
+// winding (the navigation mesh relies on it), a missing model, scene render
 // settings, camera order, and the suspend call that reaches the sound output.
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -66,42 +66,6 @@ TEST(Meshes, PlaneAndQuadFaceTheirNormals) {
     EXPECT_FLOAT_EQ(Meshes::Primitive(PrimitiveType::Quad)->boundsMax.y, 0.5f);
 }
 
-TEST(Meshes, ObjFacesAreFannedAndNormalsMadeWhenMissing) {
-    const char* quad =
-        "# a square in the XZ plane, seen from above\n"
-        "v 0 0 0\nv 0 0 1\nv 1 0 1\nv 1 0 0\n"
-        "vt 0 0\nvt 1 1\n"
-        "f 1/1 2 3/2 4\n";
-    std::string error;
-    auto m = Meshes::ParseObj(quad, &error);
-    ASSERT_TRUE(m) << error;
-    EXPECT_EQ(m->indices.size(), 6u);
-    EXPECT_EQ(m->vertices.size(), 4u);
-    for (const auto& v : m->vertices) EXPECT_NEAR(v.normal.y, 1, 1e-5);
-    EXPECT_EQ(m->vertices[2].uv, glm::vec2(1, 1));
-
-    auto negative = Meshes::ParseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf -3//1 -2//1 -1//1\n", &error);
-    ASSERT_TRUE(negative) << error;
-    EXPECT_EQ(negative->vertices[0].normal, glm::vec3(0, 0, 1));
-}
-
-TEST(Meshes, MalformedObjSaysWhereAndWhy) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"v 0 0\n", "line 1: expected three numbers"},
-        {"v 0 0 x\n", "line 1: not a number"},
-        {"v 0 0 0\nv 1 0 0\nf 1 2\n", "line 3: a face needs three corners"},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "line 4: bad vertex index"},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/2 2 3\n", "line 4: bad uv index"},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "line 4: bad vertex index"},
-        {"v 0 0 0\n", "line 1: no faces"},
-    };
-    for (auto [text, why] : cases) {
-        std::string error;
-        EXPECT_FALSE(Meshes::ParseObj(text, &error)) << text;
-        EXPECT_EQ(error, why) << text;
-    }
-}
-
 class RenderComponents : public testing::Test {
 protected:
     void SetUp() override {
@@ -145,10 +109,13 @@ TEST_F(RenderComponents, MeshRendererGivesWorldTrianglesAndIsWalkableOnlyWhenSta
 TEST_F(RenderComponents, MissingModelFallsBackToThePrimitiveWithAnError) {
     LogCapture log;
     auto* r = world.CreateObject("Chair")->AddComponent<MeshRenderer>();
-    r->model = "models/NoSuchChair.obj";
+    r->model = "NoSuchChair";
     r->mesh = PrimitiveType::Sphere;
-    EXPECT_EQ(r->GetMesh(), Meshes::Primitive(PrimitiveType::Sphere));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "models/NoSuchChair.obj"));
+    EXPECT_EQ(r->GetModelMesh(), nullptr);
+    std::vector<glm::vec3> tris;
+    r->AppendWorldTriangles(tris);
+    EXPECT_EQ(tris.size(), Meshes::Primitive(PrimitiveType::Sphere)->indices.size());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "model 'NoSuchChair' does not exist"));
 }
 
 TEST_F(RenderComponents, CamerasInDepthOrderSkipDisabledAndInactive) {

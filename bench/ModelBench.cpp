@@ -1,0 +1,74 @@
+// Loading models: a 10,082-triangle mesh read from a .glb (checks, conversion to the game's
+// frame, tangents made), and the same model placed in a scene as objects with a mesh
+// collider from its hints.
+#include "engine/assets/Model.h"
+#include "engine/assets/ModelPlacement.h"
+#include "engine/core/World.h"
+#include "engine/scene/Builtins.h"
+#include "support/GltfFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A rolling 71 x 71-quad terrain: 5,184 vertices, 10,082 triangles.
+const std::string& TerrainFile() {
+    static const std::string path = [] {
+        constexpr int n = 71;
+        std::vector<float> p, normals;
+        std::vector<std::uint16_t> idx;
+        for (int z = 0; z <= n; ++z)
+            for (int x = 0; x <= n; ++x) {
+                const float h = 0.3f * std::sin(x * 0.3f) * std::cos(z * 0.2f);
+                p.insert(p.end(), {x * 0.1f, h, z * 0.1f});
+                normals.insert(normals.end(), {0, 1, 0});
+            }
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x) {
+                const auto a = static_cast<std::uint16_t>(z * (n + 1) + x), b = static_cast<std::uint16_t>(a + 1),
+                           c = static_cast<std::uint16_t>(a + n + 1), d = static_cast<std::uint16_t>(c + 1);
+                idx.insert(idx.end(), {a, c, b, b, c, d});
+            }
+        testing_support::GltfFile f;
+        const int mesh = f.AddMesh("Terrain", p, normals, idx);
+        f.AddNode({{"name", "Terrain"}, {"mesh", mesh}, {"extras", {{"collider", "mesh"}, {"navStatic", true}}}});
+        const std::string out = "/tmp/wronghouse-bench-terrain.glb";
+        f.WriteGlb(out);
+        return out;
+    }();
+    return path;
+}
+
+void BM_ReadTenThousandTriangleGlb(benchmark::State& state) {
+    const std::string& file = TerrainFile();
+    for (auto _ : state) {
+        std::string error;
+        auto model = engine::Model::Read(file, &error);
+        if (!model) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(BM_ReadTenThousandTriangleGlb)->Unit(benchmark::kMillisecond);
+
+void BM_PlaceTenThousandTriangleModel(benchmark::State& state) {
+    engine::RegisterEngineTypes();
+    std::string error;
+    const auto model = engine::Model::Read(TerrainFile(), &error);
+    if (!model) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        engine::World world;
+        engine::PlacedModel placed;
+        engine::ModelPlacement::Place(*world.CreateObject("At"), *model, placed);
+        benchmark::DoNotOptimize(placed);
+    }
+}
+BENCHMARK(BM_PlaceTenThousandTriangleModel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
