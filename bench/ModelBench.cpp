@@ -2,9 +2,9 @@
 // frame, tangents made), and the same model placed in a scene as objects with a mesh
 // collider from its hints.
 #include "engine/assets/Model.h"
-#include "engine/assets/ModelPlacement.h"
+#include "engine/import/ModelPlacement.h"
 #include "engine/core/World.h"
-#include "engine/scene/Builtins.h"
+#include "engine/EngineTypes.h"
 #include "support/GltfFile.h"
 
 #include <benchmark/benchmark.h>

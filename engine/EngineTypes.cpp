@@ -1,7 +1,10 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/ModelClips.h"
+#include "engine/assets/Model.h"
 #include "engine/character/FirstPersonController.h"
+#include "engine/import/ModelPlacement.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Reflect.h"
@@ -25,6 +28,13 @@ void RegisterEngineTypes() {
     RegisterPhysicsTypes();
     Registry::Get().Register<FirstPersonController>("FirstPersonController");
     RegisterRenderTypes();
+    // Scenes place models, and animators play their clips, through the model reader.
+    ModelPlacement::Install();
+    SetModelClipSource([](const std::string& name) -> ModelClipFinder {
+        std::shared_ptr<const Model> model = Model::Load(name);
+        if (!model) return {};
+        return [model](const std::string& clip) { return model->FindAnimation(clip); };
+    });
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
-#include "engine/assets/Model.h"
+#include "engine/anim/ModelClips.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Assets.h"
@@ -49,11 +49,14 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
         return false;
     };
 
-    std::shared_ptr<const Model> model;
+    ModelClipFinder modelClips;
     std::string modelName;
-    if (ReadMember(j, "model", modelName, at) && !(model = Model::Load(modelName))) {  // logs why
-        FieldScope field(at, "model");
-        at.Fail("no model \"" + modelName + "\"; its clips are missing");
+    if (ReadMember(j, "model", modelName, at)) {
+        if (const ModelClipSource& source = GetModelClipSource()) modelClips = source(modelName);  // logs why not
+        if (!modelClips) {
+            FieldScope field(at, "model");
+            at.Fail("no model \"" + modelName + "\"; its clips are missing");
+        }
     }
     const Json* clips = ObjectMember(j, "clips", at);
     std::map<std::string, std::shared_ptr<const AnimationClip>> ownClips;
@@ -90,8 +93,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
                 clipAt.field = "clips." + clip;
                 state.clip = AnimationClip::Parse((*clips)[clip], clip, clipAt);
                 ownClips[clip] = state.clip;
-            } else if (model && model->FindAnimation(clip)) {
-                state.clip = model->FindAnimation(clip);
+            } else if (auto fromModel = modelClips ? modelClips(clip) : nullptr) {
+                state.clip = std::move(fromModel);
             } else {
                 state.clip = AnimationClip::Load(clip);
             }

@@ -1,5 +1,6 @@
 #include "engine/assets/Model.h"
 
+#include "engine/assets/Image.h"
 #include "engine/assets/ModelHints.h"
 #include "engine/assets/ModelJsonCheck.h"
 #include "engine/assets/ModelRead.h"
@@ -7,7 +8,6 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Assets.h"
 
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -212,8 +212,8 @@ ModelCamera ReadCamera(const tg::Camera& c, std::size_t index, const std::string
 // or what claims more pixels than we would ever draw.
 bool KeepImage(tg::Image* image, const int index, std::string* err, std::string*, int, int, const unsigned char* bytes,
                int size, void*) {
-    int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(bytes, size, &w, &h, &n)) {
+    int w = 0, h = 0;
+    if (size < 0 || !ImageSize(bytes, static_cast<std::size_t>(size), w, h)) {
         if (err) *err += "image " + std::to_string(index) + " is not an image we can read\n";
         return false;
     }

@@ -10,7 +10,7 @@
 // (positions, normals, tangents, rotations, animation keys) and triangles are turned round.
 #include "engine/anim/AnimationClip.h"
 #include "engine/math/Math.h"
-#include "engine/render/Mesh.h"
+#include "engine/assets/Mesh.h"
 
 #include <cstdint>
 #include <memory>

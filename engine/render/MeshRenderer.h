@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SolidGeometry.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/assets/Mesh.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,5 @@
 #include "engine/render/RenderTypes.h"
 
-#include "engine/assets/ModelPlacement.h"
-
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,8 +11,6 @@ void RegisterRenderTypes() {
     r.Register<Camera>("Camera");
     r.Register<Light>("Light");
     r.Register<MeshRenderer>("MeshRenderer");
-    // Scenes place models through the model reader.
-    ModelPlacement::Install();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 
+#include "engine/assets/Image.h"
 #include "engine/assets/Model.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -21,7 +22,6 @@
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -253,13 +253,13 @@ struct Renderer::Impl {
     GLuint Image(const std::string& path) {
         if (path.empty()) return whiteTexture;
         if (auto it = images.find(path); it != images.end()) return it->second;
-        int w = 0, h = 0, n = 0;
-        // GL's rows run bottom-up. The flip is process-wide state of stb: put it back.
-        stbi_set_flip_vertically_on_load(1);
-        unsigned char* pixels = stbi_load(Assets::Path(path).c_str(), &w, &h, &n, 4);
-        stbi_set_flip_vertically_on_load(0);
+        // GL's rows run bottom-up.
+        RgbaImage picture;
+        std::string error;
         GLuint tex = whiteTexture;
-        if (pixels) {
+        if (ReadImageFile(Assets::Path(path), picture, error, ImageRows::BottomFirst)) {
+            const int w = picture.width, h = picture.height;
+            const unsigned char* pixels = picture.pixels.data();
             glGenTextures(1, &tex);
             glBindTexture(GL_TEXTURE_2D, tex);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -267,9 +267,8 @@ struct Renderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-            stbi_image_free(pixels);
         } else {
-            Log::Error("Image {} cannot be read: {}", path, stbi_failure_reason());
+            Log::Error("Image {} cannot be read: {}", path, error);
         }
         images[path] = tex;
         return tex;
@@ -282,10 +281,12 @@ struct Renderer::Impl {
         const auto key = std::make_pair(&model, index * 2 + (srgb ? 1 : 0));
         if (auto it = modelImages.find(key); it != modelImages.end()) return it->second;
         const engine::ModelImage& image = model.images[static_cast<std::size_t>(index)];
-        int w = 0, h = 0, n = 0;
-        unsigned char* pixels = stbi_load_from_memory(image.encoded.data(), static_cast<int>(image.encoded.size()), &w, &h, &n, 4);
+        RgbaImage picture;
+        std::string error;
         GLuint tex = fallback;
-        if (pixels) {
+        if (DecodeImage(image.encoded.data(), image.encoded.size(), picture, error)) {
+            const int w = picture.width, h = picture.height;
+            const unsigned char* pixels = picture.pixels.data();
             glGenTextures(1, &tex);
             glBindTexture(GL_TEXTURE_2D, tex);
             // glTF's UVs start at the image's top row, which is the first row handed to GL.
@@ -297,9 +298,8 @@ struct Renderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
             if (anisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
-            stbi_image_free(pixels);
         } else {
-            Log::Error("{}: image {} does not decode: {}", model.file, index, stbi_failure_reason());
+            Log::Error("{}: image {} does not decode: {}", model.file, index, error);
         }
         modelImages[key] = tex;
         return tex;

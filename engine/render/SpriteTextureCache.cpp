@@ -2,9 +2,9 @@
 
 #include "engine/render/SpriteTextureCache.h"
 
+#include "engine/assets/Image.h"
 #include "engine/platform/Log.h"
 
-#include <stb_image.h>
 
 #include <cstdint>
 
@@ -20,9 +20,12 @@ std::optional<SpriteTexture> SpriteTextureCache::Find(const std::string& sprite)
     if (it == entries_.end()) {
         Entry entry;
         if (const std::optional<std::string> file = SpriteFile(sprite)) {
-            int w = 0, h = 0, n = 0;
             // ImGui's texture coordinates start at the top row, as the file does: no flip.
-            if (unsigned char* pixels = stbi_load(file->c_str(), &w, &h, &n, 4)) {
+            RgbaImage picture;
+            std::string error;
+            if (ReadImageFile(*file, picture, error)) {
+                const int w = picture.width, h = picture.height;
+                const unsigned char* pixels = picture.pixels.data();
                 glGenTextures(1, &entry.texture);
                 glBindTexture(GL_TEXTURE_2D, entry.texture);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -32,11 +35,10 @@ std::optional<SpriteTexture> SpriteTextureCache::Find(const std::string& sprite)
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                stbi_image_free(pixels);
                 entry.width = w;
                 entry.height = h;
             } else {
-                Log::Error("Sprite '{}' cannot be read from {}: {}", sprite, *file, stbi_failure_reason());
+                Log::Error("Sprite '{}' cannot be read from {}: {}", sprite, *file, error);
             }
         } else {
             Log::Error("Sprite '{}' is not a plain name; it is drawn as a plain rectangle", sprite);

@@ -1,5 +1,5 @@
 #pragma once
-// The UI's sprites as GL textures: each PNG read once with stb_image when first drawn and
+// The UI's sprites as GL textures: each PNG decoded once when first drawn and
 // kept (mipmapped, clamped at the edges) for the life of the GL context. A sprite that
 // cannot be read is logged once and left to the drawer's plain rectangle.
 #include "engine/ui/SpriteTextures.h"

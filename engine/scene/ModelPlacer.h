@@ -1,6 +1,6 @@
 #pragma once
 // How a scene entry's "model" member becomes objects. The module that reads models
-// installs the placer (engine/assets/ModelPlacement.h), so the scene loader knows nothing
+// installs the placer (engine/import/ModelPlacement.h), so the scene loader knows nothing
 // of model files:
 //
 //   {"id": 20, "name": "Kitchen", "model": "kitchen", "position": [4, 0, 0],

@@ -2,7 +2,7 @@
 // round, a normal map tilts the lit surface the way its tangent says, and a skinned strip
 // follows its bone.
 #include "engine/assets/Model.h"
-#include "engine/assets/ModelPlacement.h"
+#include "engine/import/ModelPlacement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"

@@ -3,7 +3,7 @@
 // with their import hints, and broken files refused with one error each.
 #include "engine/anim/Animator.h"
 #include "engine/assets/Model.h"
-#include "engine/assets/ModelPlacement.h"
+#include "engine/import/ModelPlacement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
@@ -16,7 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Assets.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/scene/Builtins.h"
+#include "engine/EngineTypes.h"
 #include "engine/scene/SceneIO.h"
 #include "support/GltfFile.h"
 #include "support/TempDir.h"
@@ -145,8 +145,8 @@ TEST_F(ModelFiles, ScenePlacesAModelAsObjectsThatEntriesAndReferencesReach) {
     EXPECT_TRUE(r->IsWalkableGeometry()) << "navStatic";
     auto* box = floor->GetGameObject().GetComponent<BoxCollider>();
     ASSERT_TRUE(box);
-    EXPECT_NEAR(box->size.x, 4, 1e-5);
-    EXPECT_NEAR(box->size.y, 0.2, 1e-5);
+    EXPECT_NEAR(box->Size().x, 4, 1e-5);
+    EXPECT_NEAR(box->Size().y, 0.2, 1e-5);
 
     // The scene's entry added to the model's Door instead of making another object.
     Transform* door = house->GetTransform().Find("Room/Door");
@@ -157,8 +157,8 @@ TEST_F(ModelFiles, ScenePlacesAModelAsObjectsThatEntriesAndReferencesReach) {
     EXPECT_TRUE(door->GetGameObject().ActiveSelf()) << "the scene's active flag wins over the hint";
     auto* mesh = door->GetGameObject().GetComponent<MeshCollider>();
     ASSERT_TRUE(mesh);
-    EXPECT_TRUE(mesh->isTrigger);
-    EXPECT_EQ(mesh->triangles.size(), 36u);
+    EXPECT_TRUE(mesh->IsTrigger());
+    EXPECT_EQ(mesh->Triangles().size(), 36u);
     EXPECT_TRUE(door->GetGameObject().GetComponent<BoxCollider>()) << "the entry's own component joins";
     EXPECT_EQ(world.FindById(3), &door->GetGameObject());
 
@@ -208,8 +208,8 @@ TEST_F(ModelFiles, BlenderVectorsInExtrasComeIntoTheGamesFrame) {
     ASSERT_TRUE(LoadScene(Json::parse(R"([{"id": 1, "name": "House", "model": "room"}])")));
     auto* box = world.Find("House")->GetTransform().Find("Room/Floor")->GetGameObject().GetComponent<BoxCollider>();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->size, Vec3(1, 3, 2));
-    EXPECT_EQ(box->center, Vec3(-0.25f, 0.5f, 0));
+    EXPECT_EQ(box->Size(), Vec3(1, 3, 2));
+    EXPECT_EQ(box->Center(), Vec3(-0.25f, 0.5f, 0));
 }
 
 // Hears animation events.

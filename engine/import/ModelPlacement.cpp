@@ -1,4 +1,4 @@
-#include "engine/assets/ModelPlacement.h"
+#include "engine/import/ModelPlacement.h"
 
 #include "engine/assets/Model.h"
 #include "engine/core/GameObject.h"
@@ -23,12 +23,12 @@ void AddCollider(GameObject& o, const Model& model, const ModelNode& node) {
     if (h.collider == ColliderHint::Box) {
         auto* box = o.AddComponent<BoxCollider>();
         if (mesh) {
-            box->center = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
-            box->size = mesh->boundsMax - mesh->boundsMin;
+            box->SetCenter((mesh->boundsMin + mesh->boundsMax) * 0.5f);
+            box->SetSize(mesh->boundsMax - mesh->boundsMin);
         }
-        if (h.hasColliderCenter) box->center = h.colliderCenter;
-        if (h.hasColliderSize) box->size = h.colliderSize;
-        box->isTrigger = h.trigger;
+        if (h.hasColliderCenter) box->SetCenter(h.colliderCenter);
+        if (h.hasColliderSize) box->SetSize(h.colliderSize);
+        box->SetIsTrigger(h.trigger);
         return;
     }
     if (!mesh) {
@@ -36,14 +36,17 @@ void AddCollider(GameObject& o, const Model& model, const ModelNode& node) {
                      h.collider == ColliderHint::Mesh ? "mesh" : "convex");
         return;
     }
-    auto* c = o.AddComponent<MeshCollider>();
+    std::vector<Vec3> vertices;
+    std::vector<int> triangles;
     for (const ModelSubmesh& part : mesh->parts) {
-        const int base = static_cast<int>(c->vertices.size());
-        for (const MeshVertex& v : part.mesh->vertices) c->vertices.push_back(v.position);
-        for (std::uint32_t i : part.mesh->indices) c->triangles.push_back(base + static_cast<int>(i));
+        const int base = static_cast<int>(vertices.size());
+        for (const MeshVertex& v : part.mesh->vertices) vertices.push_back(v.position);
+        for (std::uint32_t i : part.mesh->indices) triangles.push_back(base + static_cast<int>(i));
     }
-    c->convex = h.collider == ColliderHint::Convex;
-    c->isTrigger = h.trigger;
+    auto* c = o.AddComponent<MeshCollider>();
+    c->SetMesh(std::move(vertices), std::move(triangles));
+    c->SetConvex(h.collider == ColliderHint::Convex);
+    c->SetIsTrigger(h.trigger);
 }
 
 void AddTemplate(GameObject& o, const Model& model, const ModelNode& node, PlacedModel& out) {
