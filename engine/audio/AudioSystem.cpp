@@ -30,7 +30,8 @@ void AudioSystem::Track(AudioSource& source) {
 }
 
 void AudioSystem::AdvanceAll() {
-    const double now = Time::RealTime();
+    if (sounding_.empty()) return;  // also lets a system stand alone, outside any world
+    const double now = GetWorld().GetTime().realTime;
     const bool held = AudioListener::Paused() || suspended_;
     for (auto& ref : sounding_)
         if (AudioSource* s = ref.Get()) s->Advance(now, held);

@@ -43,7 +43,7 @@ void FirstPersonController::FixedUpdate() {
     if (glm::length(in) > 1) in = glm::normalize(in);
     walking_ = !Input::GetKey(Key::LeftShift);
     const float speed = walking_ ? walkSpeed : runSpeed;
-    const float dt = Time::DeltaTime();
+    const float dt = Time().deltaTime;
 
     Transform& t = GetTransform();
     Vec3 desired = t.Forward() * in.y + t.Right() * in.x;

@@ -33,6 +33,8 @@ public:
     GameObject& GetGameObject() const { return *owner_; }
     Transform& GetTransform() const;
     World& GetWorld() const;
+    // The time of this component's world (frame time, game time, the time scale).
+    TimeState& Time() const;
     const std::string& Name() const;
     const std::string& Tag() const;
     bool CompareTag(std::string_view tag) const;

@@ -12,8 +12,12 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+// Every live world in creation order; only the physics shim (Current) reads it.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
 }
+}  // namespace
 
 struct World::RoutineEntry {
     CoroutineId id;
@@ -46,20 +50,18 @@ struct World::PendingLoad {
     std::string error;
 };
 
-World::World() : settings_(std::make_unique<Json>(Json::object())), previous_(g_current) { g_current = this; }
+World::World() : settings_(std::make_unique<Json>(Json::object())) { LiveWorlds().push_back(this); }
 
 World::~World() {
-    // Free everything while this world is still the current one, so OnDestroy hooks
-    // that reach for the time or the scene see this world.
     for (auto& o : objects_)
         if (o->IsAlive()) MarkDestroyed(*o);
     Flush();
     routines_.clear();
     addedRoutines_.clear();
-    if (g_current == this) g_current = previous_;
+    std::erase(LiveWorlds(), this);
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
 Json& World::SceneSettings() { return *settings_; }
 const Json& World::SceneSettings() const { return *settings_; }
@@ -288,7 +290,7 @@ CoroutineId World::StartRoutine(Component& owner, Routine routine) {
     CoroutineId id = entry->id;
     RoutineEntry* raw = entry.get();
     addedRoutines_.push_back(std::move(entry));
-    raw->routine.Start();
+    raw->routine.Start(time_);
     return id;
 }
 

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Template;
+class World;
 
 // An engine service that takes part in the frame.
 class System {
@@ -28,6 +29,13 @@ public:
     virtual void SceneLoaded() {}                 // after a scene has been built and activated
     virtual void ComponentRemoved(Component& c) {}  // just before a component is freed
     virtual void HeldChanged(bool held) {}         // the world was held or let go (SetHeld)
+
+    // The world the system was added to (set by World::AddSystem).
+    World& GetWorld() const { return *world_; }
+
+private:
+    friend class World;
+    World* world_ = nullptr;
 };
 
 // A scene load in the background. Progress runs to 0.9 while the file is read and
@@ -52,8 +60,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world the static facades (Time, SceneManager, finding) talk to: the most recently
-    // made one that still exists.
+    // Shim for engine/physics only, until it reaches its world through its objects: the
+    // most recently made world that still exists. Nothing else may call it.
     static World* Current();
 
     TimeState& GetTime() { return time_; }
@@ -123,6 +131,7 @@ public:
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
+        raw->System::world_ = this;
         systems_.push_back(std::move(system));
         return raw;
     }
@@ -197,7 +206,6 @@ private:
     bool held_ = false;
     double prefsSavedAt_ = -1e9;  // real time of the last preference write
     bool deterministicLoads_ = false;
-    World* previous_ = nullptr;
 };
 
 template <class T>

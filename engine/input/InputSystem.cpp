@@ -1,7 +1,5 @@
 #include "engine/input/InputSystem.h"
 
-#include "engine/core/Time.h"
-
 namespace engine {
 
 namespace {
@@ -18,7 +16,7 @@ InputSystem* InputSystem::Active() { return g_active; }
 
 void InputSystem::BeginFrame(float unscaledDt) {
     state_.ClearFrame();
-    if (source_) source_->Poll(Time::RealTime(), state_);
+    if (source_) source_->Poll(GetWorld(), GetWorld().GetTime().realTime, state_);
     state_.UpdateAxes(unscaledDt);
 }
 

@@ -11,9 +11,9 @@ namespace engine {
 class InputSource {
 public:
     virtual ~InputSource() = default;
-    // Called once at the start of each frame with the real (unscaled) time since start;
-    // reports everything that happened up to then.
-    virtual void Poll(double realTime, InputState& state) = 0;
+    // Called once at the start of each frame of `world` with its real (unscaled) time since
+    // start; reports everything that happened up to then.
+    virtual void Poll(const World& world, double realTime, InputState& state) = 0;
 };
 
 class InputSystem : public System {

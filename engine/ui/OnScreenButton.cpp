@@ -8,7 +8,7 @@
 namespace engine {
 
 void OnScreenButton::Set(bool down) {
-    if (InputSystem* input = InputSystem::Active()) input->State().SetButton(button, down);
+    if (InputSystem* input = GetWorld().GetSystem<InputSystem>()) input->State().SetButton(button, down);
 }
 
 void OnScreenButton::OnPointerDown(const PointerEventData& event) {

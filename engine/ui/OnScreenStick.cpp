@@ -10,13 +10,14 @@
 namespace engine {
 
 InputState* OnScreenStick::State() const {
-    InputSystem* input = InputSystem::Active();
+    InputSystem* input = GetWorld().GetSystem<InputSystem>();
     return input ? &input->State() : nullptr;
 }
 
 void OnScreenStick::OnPointerDown(const PointerEventData& event) {
     if (held_) return;  // the first finger keeps the pad
-    const Vec2 screen = UiSystem::Active() ? UiSystem::Active()->ScreenSize() : Vec2(1920, 1080);
+    const UiSystem* ui = UiSystem::Of(GetWorld());
+    const Vec2 screen = ui ? ui->ScreenSize() : Vec2(1920, 1080);
     bool found = false;
     for (const UiElement& e : UiLayout::Build(GetWorld(), screen))
         if (e.object == &GetGameObject()) {

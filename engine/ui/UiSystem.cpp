@@ -11,8 +11,6 @@ namespace engine {
 
 namespace {
 
-UiSystem* g_active = nullptr;
-
 template <class Test>
 GameObject* FindUp(GameObject& from, Test&& test) {
     for (Transform* t = &from.GetTransform(); t; t = t->Parent())
@@ -55,13 +53,9 @@ std::optional<std::size_t> DropdownListLayout::ItemAt(Vec2 p) const {
 
 // ---------------------------------------------------------------- the system
 
-UiSystem::UiSystem(World& world) : world_(world) { g_active = this; }
+UiSystem::UiSystem(World& world) : world_(world) {}
 
-UiSystem::~UiSystem() {
-    if (g_active == this) g_active = nullptr;
-}
-
-UiSystem* UiSystem::Active() { return g_active; }
+UiSystem::~UiSystem() = default;
 
 void UiSystem::BeginFrame(float) {
     if (InputSystem* input = world_.GetSystem<InputSystem>()) ProcessInput(input->State());
@@ -298,8 +292,8 @@ std::optional<std::size_t> UiSystem::PressedDropdownItem() const {
     return std::nullopt;
 }
 
-bool Ui::IsPointerOverUi(int pointerId) {
-    const UiSystem* ui = UiSystem::Active();
+bool Ui::IsPointerOverUi(const World& world, int pointerId) {
+    const UiSystem* ui = UiSystem::Of(world);
     return ui && ui->IsPointerOverUi(pointerId);
 }
 

@@ -43,8 +43,8 @@ public:
     explicit UiSystem(World& world);
     ~UiSystem() override;
 
-    // The one game code asks (IsPointerOverUi): the most recently made, until destroyed.
-    static UiSystem* Active();
+    // The UI system of `world`, or nullptr.
+    static UiSystem* Of(const World& world) { return world.GetSystem<UiSystem>(); }
 
     // The screen the UI is laid out on, in pixels. DrawUi sets it each frame to the size it
     // draws at; headless runs keep the reference 1920 x 1080.
@@ -107,9 +107,9 @@ private:
 };
 
 namespace Ui {
-// The active UI system's answer (false without one): for look and touch-field code that
-// must leave alone a finger that is on a button.
-bool IsPointerOverUi(int pointerId = PointerEventData::MousePointer);
+// The answer of `world`'s UI system (false without one): for look and touch-field code
+// that must leave alone a finger that is on a button.
+bool IsPointerOverUi(const World& world, int pointerId = PointerEventData::MousePointer);
 }  // namespace Ui
 
 }  // namespace engine

@@ -41,7 +41,7 @@ void TakeScreenshot::Update() {
     using engine::Input;
     using engine::Key;
     engine::Transform& t = GetTransform();
-    const float step = moveSpeed * engine::Time::DeltaTime();
+    const float step = moveSpeed * Time().deltaTime;
     const bool fast = Input::GetKey(Key::LeftShift);
     if (Input::GetKey(Key::W)) t.Translate(engine::Math::Forward * (fast ? 4 * step : step));
     if (Input::GetKey(Key::S)) t.Translate(-engine::Math::Forward * (fast ? 4 * step : step));

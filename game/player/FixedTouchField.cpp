@@ -16,8 +16,8 @@ void FixedTouchField::OnPointerUp(const engine::PointerEventData&) { Pressed = f
 void FixedTouchField::Update() { UpdateTouch(); }
 
 void FixedTouchField::UpdateTouch() {
-    if (updatedFrame_ == engine::Time::FrameCount()) return;
-    updatedFrame_ = engine::Time::FrameCount();
+    if (updatedFrame_ == Time().frameCount) return;
+    updatedFrame_ = Time().frameCount;
     if (!Pressed) {
         TouchDist = {0, 0};
         return;

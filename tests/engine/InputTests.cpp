@@ -177,7 +177,8 @@ TEST_F(InputErrors, MalformedScriptLineRejectsTheWholeScript) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, "walk.txt:3: ")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
         EXPECT_EQ(log.Lines().size(), 1u);
         InputState state;
-        script.Poll(10, state);
+        World world;
+        script.Poll(world, 10, state);
         EXPECT_FALSE(state.GetKey(Key::A)) << "a rejected script must apply nothing";
     }
 }

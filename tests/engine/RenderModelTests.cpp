@@ -165,7 +165,7 @@ TEST_F(RenderComponents, CamerasInDepthOrderSkipDisabledAndInactive) {
     auto* e = camera("E", 5);
     e->GetGameObject().SetActive(false);
     EXPECT_EQ(CamerasInDrawOrder(world), (std::vector<Camera*>{b, a, c}));
-    EXPECT_EQ(Camera::Main(), c);
+    EXPECT_EQ(Camera::Main(world), c);
 }
 
 TEST_F(RenderComponents, CameraLooksAlongItsForward) {
