@@ -1,7 +1,7 @@
 #include "engine/core/World.h"
 
+#include "engine/core/PrefsSystem.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Prefs.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneIO.h"
 #include "engine/scene/Template.h"
@@ -50,7 +50,10 @@ struct World::PendingLoad {
     std::string error;
 };
 
-World::World() : settings_(std::make_unique<Json>(Json::object())) { LiveWorlds().push_back(this); }
+World::World() : settings_(std::make_unique<Json>(Json::object())) {
+    LiveWorlds().push_back(this);
+    AddSystem(std::make_unique<PrefsSystem>());
+}
 
 World::~World() {
     for (auto& o : objects_)
@@ -463,7 +466,6 @@ void World::Tick(float unscaledDt) {
         for (auto& s : systems_) s->BeginFrame(unscaledDt);
         Flush();
         for (auto& s : systems_) s->EndFrame(unscaledDt);
-        SavePrefsIfDue(pendingLoad_ != nullptr);
         FinishPendingLoad();
         return;
     }
@@ -501,17 +503,7 @@ void World::Tick(float unscaledDt) {
     RunDelayedDestroys();
     Flush();
     for (auto& s : systems_) s->EndFrame(unscaledDt);
-    SavePrefsIfDue(pendingLoad_ != nullptr);
     FinishPendingLoad();
-}
-
-// Preferences reach the disk at most once a second of real time, and at once before a scene
-// change and at quit: a component that stamps a key every frame must not cost an fsync a frame.
-void World::SavePrefsIfDue(bool now) {
-    PrefStore& prefs = PlayerPrefs::Store();
-    if (!prefs.Dirty() || (!now && time_.realTime - prefsSavedAt_ < 1.0)) return;
-    prefs.Save();
-    prefsSavedAt_ = time_.realTime;
 }
 
 void World::SetHeld(bool held) {
@@ -526,7 +518,7 @@ void World::Quit() {
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (components_[i]->IsAlive()) components_[i]->OnApplicationQuit();
     Flush();
-    PlayerPrefs::Store().Save();
+    for (auto& s : systems_) s->Quitting();
 }
 
 // ---------------------------------------------------------------- scenes

@@ -29,6 +29,7 @@ public:
     virtual void SceneLoaded() {}                 // after a scene has been built and activated
     virtual void ComponentRemoved(Component& c) {}  // just before a component is freed
     virtual void HeldChanged(bool held) {}         // the world was held or let go (SetHeld)
+    virtual void Quitting() {}                     // after every OnApplicationQuit (World::Quit)
 
     // The world the system was added to (set by World::AddSystem).
     World& GetWorld() const { return *world_; }
@@ -117,6 +118,8 @@ public:
     // Loads at once (start-up, tests). False, with an error logged, if the scene does not
     // exist or its file is not a scene.
     bool LoadSceneNow(const std::string& nameOrPath);
+    // A scene load has been asked for and happens at the end of this or a later frame.
+    bool SceneLoadPending() const { return pendingLoad_ != nullptr; }
     const std::string& SceneName() const { return sceneName_; }
     int SceneBuildIndex() const { return sceneBuildIndex_; }
     const std::string& SceneFile() const { return sceneFile_; }
@@ -177,7 +180,6 @@ private:
     void ClearScene();
     bool BuildScene(const Json& scene, const std::string& name, int buildIndex, const std::string& file);
     void FinishPendingLoad();
-    void SavePrefsIfDue(bool now);
 
     TimeState time_;
     double fixedAccumulator_ = 0;
@@ -204,7 +206,6 @@ private:
     bool destroyedPending_ = false;
     bool quitDone_ = false;
     bool held_ = false;
-    double prefsSavedAt_ = -1e9;  // real time of the last preference write
     bool deterministicLoads_ = false;
 };
 

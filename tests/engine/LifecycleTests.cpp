@@ -2,7 +2,9 @@
 // in the middle of a frame.
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
 #include "engine/scene/Reflect.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,69 @@ TEST_F(LifecycleTest, ObjectCannotBecomeItsOwnAncestor) {
     a->GetTransform().SetParent(&b->GetTransform());
     EXPECT_EQ(a->GetTransform().Parent(), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "own child"));
+}
+
+// The preference store reaches the disk at the end of a frame: at most once a second of
+// real time however often keys change, at once in the frame that asks for a scene change,
+// and at quit.
+class PrefsWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsole(false);
+        PlayerPrefs::Store().Open(path);
+        stamper = world.CreateObject("Stamper")->AddComponent<Actor>();
+        stamper->onUpdate = [](Actor& a) { PlayerPrefs::SetInt("frame", a.updates); };
+    }
+    void TearDown() override {
+        PlayerPrefs::Store().Open("");
+        Log::SetConsole(true);
+    }
+    // The value on disk, or -1 before the first write.
+    int OnDisk() const {
+        PrefStore disk;
+        disk.Open(path);
+        return disk.GetInt("frame", -1);
+    }
+    // Frames of 0.25 s; the frames (1-based) after which the disk had caught up.
+    std::vector<int> WrittenFrames(int frames) {
+        std::vector<int> written;
+        for (int i = 1; i <= frames; ++i) {
+            world.Tick(0.25f);
+            if (!PlayerPrefs::Store().Dirty()) written.push_back(i);
+        }
+        return written;
+    }
+
+    testing_support::TempDir dir;
+    std::string path = dir.File("prefs.json");
+    World world;
+    Actor* stamper = nullptr;
+};
+
+TEST_F(PrefsWriteTest, AKeySetEveryFrameIsWrittenAtMostOnceASecond) {
+    EXPECT_EQ(WrittenFrames(9), (std::vector<int>{1, 5, 9}));
+    EXPECT_EQ(OnDisk(), 9);
+    world.GetTime().SetTimeScale(0);  // real time, not game time, paces the writes
+    EXPECT_EQ(WrittenFrames(4), (std::vector<int>{4}));
+}
+
+TEST_F(PrefsWriteTest, TheFrameThatAsksForASceneChangeWritesAtOnce) {
+    WrittenFrames(1);
+    stamper->onUpdate = [this](Actor& a) {
+        PlayerPrefs::SetInt("frame", a.updates);
+        if (a.updates == 2) world.LoadScene(testing_support::Fixture("scenes/RoundTrip.json"));
+    };
+    world.Tick(0.25f);
+    EXPECT_FALSE(PlayerPrefs::Store().Dirty());
+    EXPECT_EQ(OnDisk(), 2) << "written before the scene changed, though a second had not passed";
+    EXPECT_EQ(world.SceneName(), "RoundTrip");
+}
+
+TEST_F(PrefsWriteTest, QuitWritesWhatTheLastFrameChanged) {
+    WrittenFrames(2);
+    EXPECT_EQ(OnDisk(), 1);
+    world.Quit();
+    EXPECT_EQ(OnDisk(), 2);
 }
 
 }  // namespace
