@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <set>
 
 using namespace engine;
 
@@ -115,6 +117,54 @@ TEST_F(LifecycleTest, TransformVersionFollowsEveryChangeOfPlaceFromAbove) {
         c.change();
         EXPECT_EQ(t.Version() != before, c.changes);
     }
+}
+
+// The world pose is cached and refreshed lazily: whatever changes above, in whatever order
+// the reads come, it equals the product of the local poses up the chain, and the version of
+// a transform changes with every change, also one that nobody read in between.
+TEST_F(LifecycleTest, CachedWorldPoseFollowsChangesAnywhereAbove) {
+    GameObject* root = world.CreateObject("Root");
+    GameObject* mid = world.CreateObject("Mid", &root->GetTransform());
+    GameObject* leaf = world.CreateObject("Leaf", &mid->GetTransform());
+    GameObject* elsewhere = world.CreateObject("Elsewhere");
+    Transform& r = root->GetTransform();
+    Transform& m = mid->GetTransform();
+    Transform& l = leaf->GetTransform();
+    l.SetLocalPosition({1, 0, 0});
+    elsewhere->GetTransform().SetPosition({0, 0, 9});
+    auto composed = [](const Transform& t) {
+        Mat4 out(1);
+        for (const Transform* at = &t; at; at = at->Parent())
+            out = glm::translate(Mat4(1), at->LocalPosition()) * glm::mat4_cast(at->LocalRotation()) *
+                  glm::scale(Mat4(1), at->LocalScale()) * out;
+        return out;
+    };
+    auto expectPlaced = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const Mat4 want = composed(l);
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(l.LocalToWorldMatrix()[c][k], want[c][k], 1e-5f);
+        EXPECT_NEAR(glm::distance(l.Position(), Vec3(want[3])), 0, 1e-5f);
+    };
+    expectPlaced("at rest");
+    r.SetPosition({0, 5, 0});
+    expectPlaced("root moved");
+    m.SetLocalEulerAngles({0, 90, 0});
+    r.SetLocalScale({2, 1, 1});  // two changes above before any read
+    expectPlaced("mid turned and root scaled");
+    EXPECT_NEAR(glm::distance(l.Position(), Vec3(0, 5, -1)), 0, 1e-5f);
+    l.SetParent(&elsewhere->GetTransform());
+    EXPECT_NEAR(glm::distance(l.Position(), Vec3(0, 5, -1)), 0, 1e-5f) << "the world pose stays on reparenting";
+    expectPlaced("under a new parent");
+    l.SetParent(&m, false);
+    expectPlaced("back, keeping its local pose");
+
+    std::vector<std::uint64_t> versions{l.Version()};
+    for (const Vec3& p : {Vec3(1, 0, 0), Vec3(2, 0, 0), Vec3(3, 0, 0)}) {
+        r.SetPosition(p);
+        versions.push_back(l.Version());  // the version alone is read, never the pose
+    }
+    EXPECT_EQ(std::set<std::uint64_t>(versions.begin(), versions.end()).size(), versions.size());
 }
 
 TEST_F(LifecycleTest, HooksRunInTheDocumentedOrder) {
