@@ -6,11 +6,13 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Reflect.h"
 
+#include <array>
 #include <atomic>
 #include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -149,7 +151,13 @@ public:
     // when the outermost build ends, after every reference has been resolved.
     void BeginBuild();
     void EndBuild();
-    std::uint32_t ReserveId(std::uint32_t wanted);  // the wanted id if free, else a fresh one
+    // The wanted id if free, else a fresh one. Scene loading gives an object its file's id
+    // right after creating it (setting it to 0 first, so it does not find itself).
+    std::uint32_t ReserveId(std::uint32_t wanted);
+
+    // Goes up whenever what the UI lays out may have changed shape: objects made, destroyed,
+    // (de)activated or reparented, components added, enabled or disabled.
+    std::uint64_t StructureVersion() const { return structureVersion_; }
 
     // Used by Component.
     CoroutineId StartRoutine(Component& owner, Routine routine);
@@ -168,8 +176,11 @@ private:
     struct DelayedDestroy;
     struct PendingLoad;
 
+    // The three per-frame hooks, each with the components that may have it.
+    enum HookList : std::uint8_t { FixedUpdateList, UpdateList, LateUpdateList, HookListCount };
     template <class F>
-    void Walk(std::uint8_t hook, F&& f);
+    void Walk(HookList list, std::uint8_t absentFlag, F&& f);
+    void IndexPendingIds() const;
     void RunStarts();
     void RunRoutines();
     void RunInvokes();
@@ -184,8 +195,18 @@ private:
     TimeState time_;
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // walked every frame, in creation order
-    std::vector<Component*> added_;       // joins components_ between walks
+    std::vector<Component*> components_;  // every live component, in creation order
+    // Per hook, in creation order: the components whose class may have it. Those found
+    // without it (the base hook marks them) drop out after the walk, so idle ones cost nothing.
+    std::array<std::vector<Component*>, HookListCount> hooked_;
+    std::vector<Component*> added_;       // joins the lists between walks
+    std::vector<Component*> dying_;       // destroyed, their way-out hooks still to run
+    std::vector<GameObject*> dyingObjects_;
+    // Objects by id. Filled lazily from unindexed_ (an object's id is final once it is not 0;
+    // see ReserveId); entries are checked on use.
+    mutable std::unordered_map<std::uint32_t, GameObject*> byId_;
+    mutable std::vector<GameObject*> unindexed_;
+    std::uint64_t structureVersion_ = 0;
     std::vector<Component*> unstarted_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<RoutineEntry>> addedRoutines_;

@@ -366,6 +366,28 @@ TEST_F(LifecycleTest, FindingSeesActiveObjectsInCreationOrder) {
     EXPECT_EQ(e1->GetComponent<Recorder>(), nullptr);
 }
 
+// Ids of a scene file are kept when free; a destroyed object's id is gone for every search at
+// once and may be reserved again before the object's memory goes.
+TEST_F(LifecycleTest, FindByIdFollowsReservedIdsAndDestruction) {
+    GameObject* a = world.CreateObject("A");
+    GameObject* b = world.CreateObject("B", &a->GetTransform());
+    EXPECT_EQ(world.FindById(a->Id()), a);
+    EXPECT_EQ(world.FindById(b->Id()), b);
+    EXPECT_EQ(world.ReserveId(b->Id()), b->Id() + 1) << "a taken id gives a fresh one";
+    EXPECT_EQ(world.ReserveId(500), 500u);
+    const std::uint32_t aId = a->Id();
+    const std::uint32_t bId = b->Id();
+    world.Destroy(a);
+    EXPECT_EQ(world.FindById(aId), nullptr);
+    EXPECT_EQ(world.FindById(bId), nullptr) << "children go with their parent";
+    EXPECT_EQ(world.ReserveId(aId), aId) << "the id of a destroyed object is free again";
+    EXPECT_EQ(world.FindById(12345), nullptr);
+    world.Tick(0.1f);
+    GameObject* c = world.CreateObject("C");
+    EXPECT_EQ(world.FindById(c->Id()), c);
+    EXPECT_EQ(world.FindById(aId), nullptr);
+}
+
 TEST_F(LifecycleTest, ObjectCannotBecomeItsOwnAncestor) {
     LogCapture log;
     auto* a = world.CreateObject("A");
