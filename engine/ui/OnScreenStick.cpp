@@ -17,9 +17,10 @@ InputState* OnScreenStick::State() const {
 void OnScreenStick::OnPointerDown(const PointerEventData& event) {
     if (held_) return;  // the first finger keeps the pad
     const UiSystem* ui = UiSystem::Of(GetWorld());
-    const Vec2 screen = ui ? ui->ScreenSize() : Vec2(1920, 1080);
+    std::vector<UiElement> own;  // without a UI system there is no shared layout
+    const std::vector<UiElement>& layout = ui ? ui->Layout() : (own = UiLayout::Build(GetWorld(), {1920, 1080}));
     bool found = false;
-    for (const UiElement& e : UiLayout::Build(GetWorld(), screen))
+    for (const UiElement& e : layout)
         if (e.object == &GetGameObject()) {
             rect_ = e.rect;
             found = true;

@@ -61,6 +61,19 @@ void UiSystem::BeginFrame(float) {
     if (InputSystem* input = world_.GetSystem<InputSystem>()) ProcessInput(input->State());
 }
 
+void UiSystem::EndFrame(float) { layout_.valid = false; }
+
+const std::vector<UiElement>& UiSystem::Layout() const {
+    CachedLayout& l = layout_;
+    if (!l.valid || l.screen != screen_ || l.structure != world_.StructureVersion()) {
+        l.elements = UiLayout::Build(world_, screen_);
+        l.screen = screen_;
+        l.structure = world_.StructureVersion();
+        l.valid = true;
+    }
+    return l.elements;
+}
+
 void UiSystem::SceneLoaded() {
     // Whatever the pointers held belonged to the old scene.
     pointers_.clear();
@@ -172,7 +185,7 @@ void UiSystem::Press(Pointer& p, Vec2 position) {
         return;
     }
 
-    const std::vector<UiElement> layout = UiLayout::Build(world_, screen_);
+    const std::vector<UiElement>& layout = Layout();
     const std::optional<std::size_t> hit = UiLayout::HitTest(layout, position);
     if (!hit) return;
     p.capture = Capture::Canvas;
@@ -248,7 +261,7 @@ void UiSystem::Drag(Slider& slider, Vec2 position) {
 }
 
 std::optional<UiRect> UiSystem::RectOf(const GameObject& object) const {
-    for (const UiElement& e : UiLayout::Build(world_, screen_))
+    for (const UiElement& e : Layout())
         if (e.object == &object) return e.rect;
     return std::nullopt;
 }
@@ -262,7 +275,7 @@ std::optional<DropdownListLayout> UiSystem::OpenList() const {
 }
 
 GameObject* UiSystem::ClickHandlerAt(Vec2 position) const {
-    const std::vector<UiElement> layout = UiLayout::Build(world_, screen_);
+    const std::vector<UiElement>& layout = Layout();
     const std::optional<std::size_t> hit = UiLayout::HitTest(layout, position);
     return hit ? FindUp(*layout[*hit].object, IsClickHandler) : nullptr;
 }
@@ -276,7 +289,7 @@ bool UiSystem::IsPointerOverUi(int pointerId) const {
 bool UiSystem::IsPointerOverUi(Vec2 position) const {
     if (TouchScreenKeyboard::IsVisible() && KeyboardPanelLayout::For(screen_).panel.Contains(position)) return true;
     if (OpenList()) return true;
-    return UiLayout::HitTest(UiLayout::Build(world_, screen_), position).has_value();
+    return UiLayout::HitTest(Layout(), position).has_value();
 }
 
 bool UiSystem::IsPressed(const GameObject& object) const {

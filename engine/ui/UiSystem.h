@@ -52,7 +52,14 @@ public:
     Vec2 ScreenSize() const { return screen_; }
 
     void BeginFrame(float unscaledDt) override;
+    void EndFrame(float unscaledDt) override;
     void SceneLoaded() override;
+
+    // The layout on this system's screen, shared by pointer handling, drawing and the
+    // on-screen controls. Worked out once and again only after the scene changed shape
+    // (World::StructureVersion), the screen size changed, or a frame's walks ended (fields
+    // such as anchors change without telling anyone).
+    const std::vector<UiElement>& Layout() const;
 
     // One frame of pointer handling from this input (BeginFrame passes the input system's).
     void ProcessInput(const InputState& input);
@@ -100,6 +107,13 @@ private:
 
     World& world_;
     Vec2 screen_{1920, 1080};
+    struct CachedLayout {
+        std::vector<UiElement> elements;
+        Vec2 screen{0, 0};
+        std::uint64_t structure = 0;
+        bool valid = false;
+    };
+    mutable CachedLayout layout_;
     std::vector<Pointer> pointers_;
     Ref<Dropdown> openDropdown_;
     Ref<GameObject> hovered_;
