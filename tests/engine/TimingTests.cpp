@@ -14,6 +14,7 @@ class Sequencer : public Component {
 public:
     std::vector<std::string> steps;
     int ticks = 0;
+    int* outside = nullptr;  // counts Forever's steps where a destroyed sequencer cannot take it along
     bool flag = false;
 
     Routine Timed() {
@@ -37,6 +38,7 @@ public:
     Routine Forever() {
         for (;;) {
             ++ticks;
+            if (outside) ++*outside;
             co_await NextFrame();
         }
     }
@@ -108,30 +110,32 @@ TEST_F(TimingTest, SequencesEndWithTheirObject) {
     struct Case {
         const char* name;
         std::function<void(TimingTest&)> end;
+        bool survives;
     };
     const std::vector<Case> cases = {
-        {"deactivated", [](TimingTest& t) { t.seq->GetGameObject().SetActive(false); }},
-        {"stopped", [](TimingTest& t) { t.seq->StopAllCoroutines(); }},
-        {"destroyed", [](TimingTest& t) { t.world.Destroy(&t.seq->GetGameObject()); }},
+        {"deactivated", [](TimingTest& t) { t.seq->GetGameObject().SetActive(false); }, true},
+        {"stopped", [](TimingTest& t) { t.seq->StopAllCoroutines(); }, true},
+        {"destroyed", [](TimingTest& t) { t.world.Destroy(&t.seq->GetGameObject()); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        int steps = 0;
         seq = world.CreateObject("Seq")->AddComponent<Sequencer>();
+        seq->outside = &steps;
         Frames(1);
         seq->StartCoroutine(seq->Forever());
         Frames(3);
-        int ticks = seq->ticks;
-        EXPECT_EQ(ticks, 4);
+        EXPECT_EQ(steps, 4);
         Ref<Sequencer> ref(seq);
         c.end(*this);
         Frames(3);
-        if (ref) {
-            EXPECT_EQ(ref->ticks, ticks);
-            // Reactivating does not bring a sequence back.
-            ref->GetGameObject().SetActive(true);
-            Frames(2);
-            EXPECT_EQ(ref->ticks, ticks);
-        }
+        EXPECT_EQ(steps, 4) << "the sequence ran on after its end";
+        ASSERT_EQ(static_cast<bool>(ref), c.survives);
+        if (!c.survives) continue;
+        // Reactivating does not bring a sequence back.
+        ref->GetGameObject().SetActive(true);
+        Frames(2);
+        EXPECT_EQ(steps, 4);
     }
 }
 
