@@ -8,22 +8,12 @@
 
 namespace engine {
 
-namespace {
-AudioSystem* g_active = nullptr;
-}
-
 AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output)
-    : output_(output ? std::move(output) : std::make_unique<RecordingAudioOutput>()) {
-    g_active = this;
-}
+    : output_(output ? std::move(output) : std::make_unique<RecordingAudioOutput>()) {}
 
-AudioSystem::~AudioSystem() {
-    if (g_active == this) g_active = nullptr;
-}
+AudioSystem::~AudioSystem() = default;
 
-AudioSystem* AudioSystem::Active() { return g_active; }
-
-bool AudioSystem::Held() { return AudioListener::Paused() || (g_active && g_active->suspended_); }
+bool AudioSystem::Held() const { return AudioListener::Paused() || suspended_; }
 
 void AudioSystem::Track(AudioSource& source) {
     if (std::find(sounding_.begin(), sounding_.end(), &source) == sounding_.end()) sounding_.emplace_back(&source);

@@ -213,7 +213,7 @@ public:
     std::thread comeBack;
     void Update() override {
         ++frames;
-        if (engine::AudioSystem::Active()->Suspended()) ++framesWhileSuspended;
+        if (engine::AudioSystem::Of(GetWorld())->Suspended()) ++framesWhileSuspended;
         if (frames > 1) longestFrame = std::max(longestFrame, Time().unscaledDeltaTime);
         if (frames == 3) {
             SDL_Event e{};
