@@ -2,17 +2,9 @@
 
 namespace engine {
 
-namespace {
-InputSystem* g_active = nullptr;
-}
+InputSystem::InputSystem(std::unique_ptr<InputSource> source) : source_(std::move(source)) {}
 
-InputSystem::InputSystem(std::unique_ptr<InputSource> source) : source_(std::move(source)) { g_active = this; }
-
-InputSystem::~InputSystem() {
-    if (g_active == this) g_active = nullptr;
-}
-
-InputSystem* InputSystem::Active() { return g_active; }
+InputSystem::~InputSystem() = default;
 
 void InputSystem::BeginFrame(float unscaledDt) {
     state_.ClearFrame();

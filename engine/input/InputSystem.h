@@ -22,10 +22,8 @@ public:
     explicit InputSystem(std::unique_ptr<InputSource> source = nullptr);
     ~InputSystem() override;
 
-    // The one the Input facade reads: the most recently made one, until it is destroyed.
-    static InputSystem* Active();
-
     InputState& State() { return state_; }
+    const InputState& State() const { return state_; }
     void SetSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
 
     void BeginFrame(float unscaledDt) override;

@@ -40,12 +40,13 @@ void OnScreenStick::Update() {
     if (!held_) return;
     // Follow the finger that pressed (by its id, not its place in the list); a finger that
     // is gone without a release (cancelled) lets go.
+    const Input input = Input::Of(GetWorld());
     if (pointerId_ == PointerEventData::MousePointer) {
-        Drive(Input::MousePosition());
+        Drive(input.MousePosition());
         return;
     }
-    for (int i = 0; i < Input::TouchCount(); ++i) {
-        const Touch t = Input::GetTouch(i);
+    for (int i = 0; i < input.TouchCount(); ++i) {
+        const Touch t = input.GetTouch(i);
         if (t.fingerId != pointerId_) continue;
         if (t.phase == TouchPhase::Canceled) break;
         Drive(t.position);

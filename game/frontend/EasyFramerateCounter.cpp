@@ -29,7 +29,7 @@ void EasyFramerateCounter::SetText(const std::string& text) {
 void EasyFramerateCounter::Start() { BuildDescriptions(); }
 
 void EasyFramerateCounter::Update() {
-    if (engine::Input::GetKeyUp(keyCode)) {
+    if (engine::Input::Of(GetWorld()).GetKeyUp(keyCode)) {
         if (visible) {
             visible = false;
             SetText("");

@@ -24,8 +24,9 @@ void FixedTouchField::UpdateTouch() {
     }
     // The press's pointer id is used as an index into this frame's touch list, as the
     // field always has; anything else follows the mouse.
-    engine::Vec2 p = PointerId >= 0 && PointerId < Input::TouchCount() ? Input::GetTouch(PointerId).position
-                                                                         : Input::MousePosition();
+    const Input input = Input::Of(GetWorld());
+    engine::Vec2 p = PointerId >= 0 && PointerId < input.TouchCount() ? input.GetTouch(PointerId).position
+                                                                      : input.MousePosition();
     TouchDist = p - PointerOld;
     PointerOld = p;
 }
