@@ -46,7 +46,7 @@ void AudioSystem::EndFrame(float) {
     std::erase_if(sounding_, [](const Ref<AudioSource>& ref) { return !ref || !ref->Sounding(); });
 
     ListenerState listener{.volume = AudioListener::Volume(), .paused = AudioListener::Paused()};
-    if (AudioListener* ears = AudioListener::Current()) {
+    if (AudioListener* ears = AudioListener::Current(GetWorld())) {
         listener.position = ears->GetTransform().Position();
         listener.rotation = ears->GetTransform().Rotation();
     }

@@ -92,6 +92,11 @@ TEST_F(AudioSystemTest, EarsAreTheMostRecentlyEnabledListener) {
     world.Destroy(second);
     world.Tick(0.1f);
     EXPECT_EQ(report->listener.position, Vec3(1, 2, 3));
+
+    World other;  // a listener enabled later in another world is not this world's ears
+    other.CreateObject("OtherCamera")->AddComponent<AudioListener>()->GetTransform().SetPosition({9, 9, 9});
+    world.Tick(0.1f);
+    EXPECT_EQ(report->listener.position, Vec3(1, 2, 3));
 }
 
 TEST_F(AudioSystemTest, EveryFrameReportsTheSoundingSourcesAsTheyAreNow) {
