@@ -302,6 +302,18 @@ TEST_F(ScriptWorld, ClickPointerAndCallReachTheNamedObjects) {
     EXPECT_EQ(probe->calls.size(), 5u);  // the pointer went up
 }
 
+// A script names the objects of the world that runs it, even with a newer world about.
+TEST_F(ScriptWorld, CallsReachTheObjectsOfTheScriptsOwnWorld) {
+    Registry::Get().Register<ScriptProbe>("ScriptProbe");
+    auto* mine = world.CreateObject("Target")->AddComponent<ScriptProbe>();
+    World newer;
+    auto* theirs = newer.CreateObject("Target")->AddComponent<ScriptProbe>();
+    Run("0 call Target ScriptProbe Ping\n");
+    Frame();
+    EXPECT_EQ(mine->calls, (std::vector<std::string>{"Ping"}));
+    EXPECT_TRUE(theirs->calls.empty());
+}
+
 // Each world reads its own input system; a newer one does not take the keys over, and a
 // world without one reads every key up.
 TEST(InputOfAWorld, ReadsThatWorldsInputSystemOnly) {
