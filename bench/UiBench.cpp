@@ -1,5 +1,6 @@
 // Cost of the UI each frame: laying out a menu-sized tree, a frame of pointer handling with
-// a finger down, and drawing it into ImGui's lists (no backend).
+// a finger down, frames of taps with look code asking where the finger is, and drawing it
+// into ImGui's lists (no backend).
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Log.h"
@@ -76,6 +77,27 @@ void BM_UiPointerFrameWithAFingerDown(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiPointerFrameWithAFingerDown)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Taps on the first panel's button, a press one frame and the release the next, while look
+// code asks twice a frame whether the finger is on the UI.
+void BM_UiTapFrames(benchmark::State& state) {
+    Log::SetConsole(false);
+    World world;
+    auto* input = world.AddSystem(std::make_unique<InputSystem>());
+    auto* ui = world.AddSystem(std::make_unique<UiSystem>(world));
+    BuildMenu(world, static_cast<int>(state.range(0)));
+    world.Tick(1.0f / 60);
+    const Vec2 button{96, 54};
+    bool down = false;
+    for (auto _ : state) {
+        down = !down;
+        input->State().SetTouch(0, button, down ? TouchPhase::Began : TouchPhase::Ended);
+        world.Tick(1.0f / 60);
+        benchmark::DoNotOptimize(ui->IsPointerOverUi(button));
+        benchmark::DoNotOptimize(ui->IsPointerOverUi(Vec2{1800, 1000}));
+    }
+}
+BENCHMARK(BM_UiTapFrames)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_UiDraw(benchmark::State& state) {
     Log::SetConsole(false);

@@ -21,7 +21,7 @@ int AnimationSystem::TrackedCount() const {
 
 void AnimationSystem::Update(float dt) {
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
-    const float unscaled = Time::UnscaledDeltaTime();
+    const float unscaled = GetWorld().GetTime().unscaledDeltaTime;
     // Events may enable, disable or destroy animators: walk a copy.
     const std::vector<Ref<Animator>> now = animators_;
     for (const Ref<Animator>& ref : now) {

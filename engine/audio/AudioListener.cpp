@@ -25,11 +25,11 @@ void AudioListener::SetVolume(float volume) { Settings().volume = Math::Clamp01(
 bool AudioListener::Paused() { return Settings().paused; }
 void AudioListener::SetPaused(bool paused) { Settings().paused = paused; }
 
-AudioListener* AudioListener::Current() {
+AudioListener* AudioListener::Current(const World& world) {
     auto& list = Settings().enabled;
     std::erase_if(list, [](const Ref<AudioListener>& r) { return !r; });
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if ((*it)->IsActiveAndEnabled()) return it->Get();
+        if ((*it)->IsActiveAndEnabled() && &(*it)->GetWorld() == &world) return it->Get();
     return nullptr;
 }
 

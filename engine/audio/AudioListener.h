@@ -13,10 +13,10 @@ public:
     static bool Paused();
     static void SetPaused(bool paused);
 
-    // The listener sounds are heard from: the most recently enabled one that is still
-    // active and enabled; nullptr when the scene has none (sounds are then heard from the
-    // world's origin, facing forward).
-    static AudioListener* Current();
+    // The listener the sounds of `world` are heard from: its most recently enabled one that
+    // is still active and enabled; nullptr when the scene has none (sounds are then heard
+    // from the world's origin, facing forward).
+    static AudioListener* Current(const World& world);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -75,7 +75,10 @@ void AudioSource::UnPause() {
 
 // Playback is brought up to date before every change, so the time played so far counts
 // under the old state.
-void AudioSource::CatchUp() { Advance(Time::RealTime(), AudioSystem::Held()); }
+void AudioSource::CatchUp() {
+    const AudioSystem* system = AudioSystem::Of(GetWorld());
+    Advance(Time().realTime, system ? system->Held() : AudioListener::Paused());
+}
 
 void AudioSource::Advance(double realTime, bool listenerPaused) {
     const double step = listenerPaused || state_ == State::Paused ? 0 : (realTime - clock_) * std::abs(pitch);
@@ -90,12 +93,12 @@ void AudioSource::Advance(double realTime, bool listenerPaused) {
 }
 
 void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, float volumeScale) {
-    AudioSystem* system = AudioSystem::Active();
+    AudioSystem* system = AudioSystem::Of(GetWorld());
     if (!system) return;
     if (Sounding()) system->Track(*this);
     const float v = Math::Clamp01(baseVolume);
     system->Output().Submit(AudioEvent{
-        .realTime = Time::RealTime(),
+        .realTime = Time().realTime,
         .source = id_,
         .object = Name(),
         .clip = c ? c->name : std::string(),

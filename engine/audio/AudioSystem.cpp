@@ -8,29 +8,20 @@
 
 namespace engine {
 
-namespace {
-AudioSystem* g_active = nullptr;
-}
-
 AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output)
-    : output_(output ? std::move(output) : std::make_unique<RecordingAudioOutput>()) {
-    g_active = this;
-}
+    : output_(output ? std::move(output) : std::make_unique<RecordingAudioOutput>()) {}
 
-AudioSystem::~AudioSystem() {
-    if (g_active == this) g_active = nullptr;
-}
+AudioSystem::~AudioSystem() = default;
 
-AudioSystem* AudioSystem::Active() { return g_active; }
-
-bool AudioSystem::Held() { return AudioListener::Paused() || (g_active && g_active->suspended_); }
+bool AudioSystem::Held() const { return AudioListener::Paused() || suspended_; }
 
 void AudioSystem::Track(AudioSource& source) {
     if (std::find(sounding_.begin(), sounding_.end(), &source) == sounding_.end()) sounding_.emplace_back(&source);
 }
 
 void AudioSystem::AdvanceAll() {
-    const double now = Time::RealTime();
+    if (sounding_.empty()) return;  // also lets a system stand alone, outside any world
+    const double now = GetWorld().GetTime().realTime;
     const bool held = AudioListener::Paused() || suspended_;
     for (auto& ref : sounding_)
         if (AudioSource* s = ref.Get()) s->Advance(now, held);
@@ -55,7 +46,7 @@ void AudioSystem::EndFrame(float) {
     std::erase_if(sounding_, [](const Ref<AudioSource>& ref) { return !ref || !ref->Sounding(); });
 
     ListenerState listener{.volume = AudioListener::Volume(), .paused = AudioListener::Paused()};
-    if (AudioListener* ears = AudioListener::Current()) {
+    if (AudioListener* ears = AudioListener::Current(GetWorld())) {
         listener.position = ears->GetTransform().Position();
         listener.rotation = ears->GetTransform().Rotation();
     }

@@ -17,8 +17,8 @@ public:
     explicit AudioSystem(std::unique_ptr<AudioOutput> output = std::make_unique<RecordingAudioOutput>());
     ~AudioSystem() override;
 
-    // The one sources talk to: the most recently made one, until it is destroyed.
-    static AudioSystem* Active();
+    // The one the sources of `world` talk to, or nullptr.
+    static AudioSystem* Of(const World& world) { return world.GetSystem<AudioSystem>(); }
 
     AudioOutput& Output() { return *output_; }
 
@@ -30,8 +30,8 @@ public:
     bool Suspended() const { return suspended_; }
     void HeldChanged(bool held) override;
 
-    // Sound is held: the listener is paused or the active system is suspended.
-    static bool Held();
+    // Sound is held: the listener is paused or this system is suspended.
+    bool Held() const;
 
     void EndFrame(float unscaledDt) override;
 

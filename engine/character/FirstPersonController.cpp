@@ -22,15 +22,16 @@ void FirstPersonController::Start() {
 }
 
 void FirstPersonController::Update() {
-    if (!jump_ && Input::GetButtonDown("Jump")) jump_ = true;
+    if (!jump_ && Input::Of(GetWorld()).GetButtonDown("Jump")) jump_ = true;
 }
 
 void FirstPersonController::LateUpdate() {
     // The mouse adds to whatever the game wrote for this frame (a touch drag) without
     // leaving its value behind in lookAxis for the next frame.
     const Vec2 written = look.lookAxis;
+    const Input input = Input::Of(GetWorld());
     if (mouseLook && Cursor::Locked())
-        look.lookAxis += Vec2(Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y")) * mouseLookScale;
+        look.lookAxis += Vec2(input.GetAxis("Mouse X"), input.GetAxis("Mouse Y")) * mouseLookScale;
     look.LookRotation(GetTransform(), camera ? &camera->GetTransform() : nullptr);
     look.lookAxis = written;
 }
@@ -39,11 +40,12 @@ void FirstPersonController::FixedUpdate() {
     CharacterController* cc = controller_ && controller_->IsAlive() ? controller_ : GetComponent<CharacterController>();
     controller_ = cc;
     if (!cc) return;
-    Vec2 in(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
+    const Input input = Input::Of(GetWorld());
+    Vec2 in(input.GetAxis("Horizontal"), input.GetAxis("Vertical"));
     if (glm::length(in) > 1) in = glm::normalize(in);
-    walking_ = !Input::GetKey(Key::LeftShift);
+    walking_ = !input.GetKey(Key::LeftShift);
     const float speed = walking_ ? walkSpeed : runSpeed;
-    const float dt = Time::DeltaTime();
+    const float dt = Time().deltaTime;
 
     Transform& t = GetTransform();
     Vec3 desired = t.Forward() * in.y + t.Right() * in.x;

@@ -11,6 +11,7 @@ Component::~Component() = default;
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 World& Component::GetWorld() const { return owner_->GetWorld(); }
+TimeState& Component::Time() const { return owner_->GetWorld().GetTime(); }
 const std::string& Component::Name() const { return owner_->Name(); }
 const std::string& Component::Tag() const { return owner_->Tag(); }
 bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }

@@ -33,6 +33,8 @@ public:
     GameObject& GetGameObject() const { return *owner_; }
     Transform& GetTransform() const;
     World& GetWorld() const;
+    // The time of this component's world (frame time, game time, the time scale).
+    TimeState& Time() const;
     const std::string& Name() const;
     const std::string& Tag() const;
     bool CompareTag(std::string_view tag) const;
@@ -69,9 +71,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The base versions of the three per-frame hooks note that the class has none, and the
-    // frame's walks pass the component by from then on: most components have no such hook,
-    // and a house holds hundreds of them. (A hook of ours never calls these base versions.)
+    // The base versions of the three per-frame hooks note that the class has none, and that
+    // walk drops the component from its list: most components have no such hook, and a house
+    // holds thousands of them. (A hook of ours never calls these base versions.)
     virtual void FixedUpdate() { absentHooks_ |= kNoFixedUpdate; }
     virtual void Update() { absentHooks_ |= kNoUpdate; }
     virtual void LateUpdate() { absentHooks_ |= kNoLateUpdate; }

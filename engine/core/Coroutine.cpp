@@ -1,6 +1,5 @@
 #include "engine/core/Coroutine.h"
 
-#include "engine/core/Time.h"
 #include "engine/platform/Log.h"
 
 #include <exception>
@@ -18,17 +17,20 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-void Routine::Start() {
-    if (h_ && !h_.done()) h_.resume();
+void Routine::Start(const TimeState& clock) {
+    if (!h_ || h_.done()) return;
+    h_.promise().clock = &clock;
+    h_.resume();
 }
 
-bool Routine::Ready(promise_type& p) {
-    if (Time::FrameCount() <= p.suspendedFrame) return false;
+bool Routine::Ready(const promise_type& p) {
+    const TimeState& t = *p.clock;
+    if (t.frameCount <= p.suspendedFrame) return false;
     switch (p.wait) {
         case WaitKind::None:
         case WaitKind::Frame: return true;
-        case WaitKind::Seconds: return Time::GameTime() >= p.resumeAt;
-        case WaitKind::RealSeconds: return Time::RealTime() >= p.resumeAt;
+        case WaitKind::Seconds: return t.gameTime >= p.resumeAt;
+        case WaitKind::RealSeconds: return t.realTime >= p.resumeAt;
         case WaitKind::Until: return p.condition();
         case WaitKind::While: return !p.condition();
         case WaitKind::Child: return false;  // handled by StepHandle
@@ -57,6 +59,7 @@ bool Routine::Step() { return !h_ || StepHandle(h_); }
 bool Routine::await_suspend(Handle parent) {
     Handle child = std::exchange(h_, {});
     if (!child) return false;
+    child.promise().clock = parent.promise().clock;
     child.resume();
     if (child.done()) {
         child.destroy();
@@ -70,10 +73,11 @@ bool Routine::await_suspend(Handle parent) {
 
 void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
+    const TimeState& t = *p.clock;
     p.wait = kind;
-    p.suspendedFrame = Time::FrameCount();
-    if (kind == Routine::WaitKind::Seconds) p.resumeAt = Time::GameTime() + seconds;
-    if (kind == Routine::WaitKind::RealSeconds) p.resumeAt = Time::RealTime() + seconds;
+    p.suspendedFrame = t.frameCount;
+    if (kind == Routine::WaitKind::Seconds) p.resumeAt = t.gameTime + seconds;
+    if (kind == Routine::WaitKind::RealSeconds) p.resumeAt = t.realTime + seconds;
     p.condition = std::move(condition);
 }
 

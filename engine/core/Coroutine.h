@@ -11,6 +11,8 @@
 //
 // A routine belongs to the component that started it and ends when that component's
 // object is deactivated or destroyed. Every wait lasts at least until the next frame.
+#include "engine/core/Time.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,7 @@ public:
         double resumeAt = 0;
         std::function<bool()> condition;
         Handle child;  // owned while waiting on a nested routine
+        const TimeState* clock = nullptr;  // the owning world's time; nested routines share it
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -59,8 +62,9 @@ public:
     bool Valid() const { return static_cast<bool>(h_); }
     bool Done() const { return !h_ || h_.done(); }
 
-    // Runs the routine up to its next wait (the first step of a fresh routine).
-    void Start();
+    // Runs the routine up to its next wait (the first step of a fresh routine); its waits
+    // are measured on `clock` (the world that runs it).
+    void Start(const TimeState& clock);
     // Resumes it if its wait is over; returns true once it has finished.
     bool Step();
 
@@ -70,7 +74,7 @@ public:
     void await_resume() const noexcept {}
 
 private:
-    static bool Ready(promise_type& p);
+    static bool Ready(const promise_type& p);
     static bool StepHandle(Handle h);
     void Reset() {
         if (h_) h_.destroy();

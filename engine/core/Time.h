@@ -1,7 +1,7 @@
 #pragma once
-// Frame time, game time and the time scale, as the components see them.
-// Game time advances by the frame time times the time scale; a time scale of 0
-// stops game time, the physics step and every wait in game time.
+// Frame time, game time and the time scale of one world, as its components see them
+// (`Component::Time()`). Game time advances by the frame time times the time scale; a
+// time scale of 0 stops game time, the physics step and every wait in game time.
 #include <cstdint>
 
 namespace engine {
@@ -17,21 +17,16 @@ struct TimeState {
     float maximumDeltaTime = 1.0f / 3.0f;  // a long frame is cut to this much game time
     std::uint64_t frameCount = 0;
     bool inFixedStep = false;
+
+    // Negative values are taken as 0.
+    void SetTimeScale(float scale) { timeScale = scale < 0 ? 0 : scale; }
 };
 
+// Shim for engine/physics only (CharacterController), until that code reads its own
+// world's time; it reads the latest live world. Nothing else may use it.
 class Time {
 public:
     static float DeltaTime();
-    static float UnscaledDeltaTime();
-    static float FixedDeltaTime();
-    static double GameTime();
-    static double RealTime();
-    static float TimeScale();
-    // Negative values are taken as 0.
-    static void SetTimeScale(float scale);
-    static std::uint64_t FrameCount();
-
-    static TimeState& State();
 };
 
 }  // namespace engine

@@ -11,31 +11,54 @@ namespace engine {
 
 void Transform::SetLocalRotation(const Quat& r) {
     localRotation_ = glm::normalize(r);
-    Touch();
+    MarkMoved();
 }
 
-void Transform::Touch() {
+namespace {
+std::uint64_t NextVersion() {
     static std::uint64_t stamps = 0;
-    version_ = ++stamps;
-    for (Transform* child : children_) child->Touch();
+    return ++stamps;
+}
+}  // namespace
+
+void Transform::MarkMoved() {
+    if (placed_.moved) return;
+    placed_.moved = true;
+    placed_.version = NextVersion();
+    for (Transform* child : children_) child->MarkMoved();
 }
 
-Vec3 Transform::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-
-Quat Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+const Transform::Placed& Transform::Placement() const {
+    if (!placed_.moved) return placed_;
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1);
+    if (parent_) {
+        const Placed& above = parent_->Placement();
+        placed_.matrix = above.matrix * local;
+        placed_.rotation = above.rotation * localRotation_;
+        placed_.scale = above.scale * localScale_;
+    } else {
+        placed_.matrix = local;
+        placed_.rotation = localRotation_;
+        placed_.scale = localScale_;
+    }
+    // A fresh transform has never been marked: give it its first version here.
+    if (placed_.version == 0) placed_.version = NextVersion();
+    placed_.moved = false;
+    return placed_;
 }
 
 void Transform::SetPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Touch();
+    MarkMoved();
 }
 
 void Transform::SetRotation(const Quat& r) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
-    Touch();
+    MarkMoved();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
@@ -43,22 +66,9 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
     SetRotation(r);
 }
 
-Vec3 Transform::LossyScale() const {
-    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
-}
-
-Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
-}
-
 Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const {
-    Vec3 local = localPosition_ + localRotation_ * (localScale_ * p);
-    return parent_ ? parent_->TransformPoint(local) : local;
-}
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(Placement().matrix * Vec4(p, 1)); }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
     Vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -94,7 +104,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
-    Touch();
+    MarkMoved();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -116,7 +126,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return std::abs(b) < Math::Epsilon ? a : a / b; };
         localScale_ = Vec3(div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z));
     }
-    Touch();
+    MarkMoved();
     owner_.GetWorld().OnActiveChanged(owner_);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Position, rotation and scale of an object, relative to its parent.
+// Position, rotation and scale of an object, relative to its parent. The place in the
+// world is cached: a change marks the transform and everything under it as moved, and the
+// world matrix is worked out again only when someone reads it.
 #include "engine/math/Math.h"
 
 #include <cstdint>
@@ -25,30 +27,30 @@ public:
     const Vec3& LocalScale() const { return localScale_; }
     void SetLocalPosition(const Vec3& p) {
         localPosition_ = p;
-        Touch();
+        MarkMoved();
     }
     void SetLocalRotation(const Quat& r);
     void SetLocalScale(const Vec3& s) {
         localScale_ = s;
-        Touch();
+        MarkMoved();
     }
     Vec3 LocalEulerAngles() const { return Math::EulerAngles(localRotation_); }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Math::Euler(e)); }
 
-    Vec3 Position() const;
-    Quat Rotation() const;
+    Vec3 Position() const { return Vec3(Placement().matrix[3]); }
+    Quat Rotation() const { return Placement().rotation; }
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& r);
     Vec3 EulerAngles() const { return Math::EulerAngles(Rotation()); }
     void SetEulerAngles(const Vec3& e) { SetRotation(Math::Euler(e)); }
     void SetPositionAndRotation(const Vec3& p, const Quat& r);
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const { return Placement().scale; }
 
     Vec3 Forward() const { return Rotation() * Math::Forward; }
     Vec3 Right() const { return Rotation() * Math::Right; }
     Vec3 Up() const { return Rotation() * Math::Up; }
 
-    Mat4 LocalToWorldMatrix() const;
+    const Mat4& LocalToWorldMatrix() const { return Placement().matrix; }
     Mat4 WorldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -73,15 +75,29 @@ public:
     // Changes whenever this transform's place in the world may have changed: its own
     // position, rotation, scale or parent, or any of those of a transform above it. Systems
     // that mirror transforms (physics) compare it to skip the ones that stayed put.
-    std::uint64_t Version() const { return version_; }
+    std::uint64_t Version() const { return Placement().version; }
 
     bool IsChildOf(const Transform& other) const;
     int GetSiblingIndex() const;
 
 private:
     friend class World;
+    // The place in the world, as of the last read after a change.
+    struct Placed {
+        Mat4 matrix{1};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+        std::uint64_t version = 0;
+        bool moved = true;  // the fields above are out of date; so is everything below
+    };
+
     void DetachFromParent();
-    void Touch();  // a new version for this transform and everything under it
+    // This transform's place in the world changed: it and everything under it take a new
+    // version and work their matrices out again when next read. A transform already
+    // marked has its whole subtree marked (a read refreshes parents before children), so
+    // the walk stops there.
+    void MarkMoved();
+    const Placed& Placement() const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -89,7 +105,7 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    std::uint64_t version_ = 0;
+    mutable Placed placed_;
 };
 
 }  // namespace engine

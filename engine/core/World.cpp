@@ -1,7 +1,7 @@
 #include "engine/core/World.h"
 
+#include "engine/core/PrefsSystem.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Prefs.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneIO.h"
 #include "engine/scene/Template.h"
@@ -12,8 +12,12 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+// Every live world in creation order; only the physics shim (Current) reads it.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
 }
+}  // namespace
 
 struct World::RoutineEntry {
     CoroutineId id;
@@ -46,20 +50,21 @@ struct World::PendingLoad {
     std::string error;
 };
 
-World::World() : settings_(std::make_unique<Json>(Json::object())), previous_(g_current) { g_current = this; }
+World::World() : settings_(std::make_unique<Json>(Json::object())) {
+    LiveWorlds().push_back(this);
+    AddSystem(std::make_unique<PrefsSystem>());
+}
 
 World::~World() {
-    // Free everything while this world is still the current one, so OnDestroy hooks
-    // that reach for the time or the scene see this world.
     for (auto& o : objects_)
         if (o->IsAlive()) MarkDestroyed(*o);
     Flush();
     routines_.clear();
     addedRoutines_.clear();
-    if (g_current == this) g_current = previous_;
+    std::erase(LiveWorlds(), this);
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
 Json& World::SceneSettings() { return *settings_; }
 const Json& World::SceneSettings() const { return *settings_; }
@@ -78,6 +83,8 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     auto object = std::make_unique<GameObject>(*this, nextId_++, std::move(name));
     GameObject* raw = object.get();
     objects_.push_back(std::move(object));
+    unindexed_.push_back(raw);
+    ++structureVersion_;
     if (parent) {
         raw->transform_.parent_ = parent;
         parent->children_.push_back(&raw->transform_);
@@ -152,9 +159,15 @@ void World::EndBuild() {
 void World::MarkDestroyed(GameObject& o) {
     if (!o.IsAlive()) return;
     o.MarkDestroyed();
-    for (auto& c : o.components_) c->MarkDestroyed();
+    dyingObjects_.push_back(&o);
+    for (auto& c : o.components_)
+        if (c->IsAlive()) {
+            c->MarkDestroyed();
+            dying_.push_back(c.get());
+        }
     for (Transform* child : o.transform_.children_) MarkDestroyed(child->GetGameObject());
     destroyedPending_ = true;
+    ++structureVersion_;
 }
 
 void World::Destroy(GameObject* object, float delay) {
@@ -173,7 +186,9 @@ void World::Destroy(Component* component, float delay) {
         return;
     }
     component->MarkDestroyed();
+    dying_.push_back(component);
     destroyedPending_ = true;
+    ++structureVersion_;
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -204,16 +219,28 @@ GameObject* World::Find(std::string_view name) const {
     return nullptr;
 }
 
+void World::IndexPendingIds() const {
+    // An object whose id is 0 is about to be given its file's id: it waits for the next call.
+    std::erase_if(unindexed_, [this](GameObject* o) {
+        if (o->Id() == 0) return false;
+        if (o->IsAlive()) byId_[o->Id()] = o;
+        return true;
+    });
+}
+
 GameObject* World::FindById(std::uint32_t id) const {
-    for (auto& o : objects_)
-        if (o->IsAlive() && o->Id() == id) return o.get();
-    return nullptr;
+    IndexPendingIds();
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return nullptr;
+    GameObject* o = it->second;
+    return o->IsAlive() && o->Id() == id ? o : nullptr;
 }
 
 // ---------------------------------------------------------------- activation
 
 void World::OnAttached(Component& c) {
     added_.push_back(&c);
+    ++structureVersion_;
     if (building_ == 0 && c.owner_->activeInHierarchy_) {
         c.awoken_ = true;
         c.Awake();
@@ -225,12 +252,14 @@ void World::OnAttached(Component& c) {
 }
 
 void World::OnActiveChanged(GameObject& o) {
+    ++structureVersion_;
     if (building_ > 0 && !o.activeInHierarchy_) return;  // woken when the build ends
     Transform* parent = o.transform_.Parent();
     Activate(o, parent ? parent->GetGameObject().ActiveInHierarchy() : true);
 }
 
 void World::OnEnabledChanged(Component& c) {
+    ++structureVersion_;
     if (!c.IsAlive() || !c.owner_->activeInHierarchy_) return;
     if (c.enabled_ && !c.enabledCalled_) {
         c.enabledCalled_ = true;
@@ -288,7 +317,7 @@ CoroutineId World::StartRoutine(Component& owner, Routine routine) {
     CoroutineId id = entry->id;
     RoutineEntry* raw = entry.get();
     addedRoutines_.push_back(std::move(entry));
-    raw->routine.Start();
+    raw->routine.Start(time_);
     return id;
 }
 
@@ -381,12 +410,17 @@ void World::RunDelayedDestroys() {
 // ---------------------------------------------------------------- the frame
 
 template <class F>
-void World::Walk(std::uint8_t hook, F&& f) {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!(c->absentHooks_ & hook) && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && c->IsAlive())
-            f(*c);
+void World::Walk(HookList list, std::uint8_t absentFlag, F&& f) {
+    std::vector<Component*>& walked = hooked_[list];
+    bool absent = false;
+    // Index loop: nothing joins this list during the walk (additions wait in added_).
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        Component* c = walked[i];
+        if (!c->IsAlive() || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+        f(*c);
+        absent = absent || (c->absentHooks_ & absentFlag);
     }
+    if (absent) std::erase_if(walked, [absentFlag](Component* c) { return c->IsAlive() && (c->absentHooks_ & absentFlag); });
     Flush();
 }
 
@@ -413,17 +447,20 @@ void World::Flush() {
     if (!added_.empty()) {
         components_.insert(components_.end(), added_.begin(), added_.end());
         unstarted_.insert(unstarted_.end(), added_.begin(), added_.end());
+        for (auto& list : hooked_) list.insert(list.end(), added_.begin(), added_.end());
         added_.clear();
     }
+    if (!destroyedPending_) return;
+    std::vector<GameObject*> owners;  // of every component that goes
     while (destroyedPending_) {
         destroyedPending_ = false;
         // Hooks first, while everything still exists; they may destroy more (hence the loop).
         std::vector<Component*> dying;
-        for (auto& o : objects_)
-            for (auto& c : o->components_)
-                if (!c->IsAlive() && !c->removed_) dying.push_back(c.get());
+        dying.swap(dying_);
         for (Component* c : dying) {
+            if (c->removed_) continue;
             c->removed_ = true;
+            owners.push_back(c->owner_);
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
                 c->OnDisable();
@@ -433,22 +470,28 @@ void World::Flush() {
             CancelInvokes(*c, nullptr);
             for (auto& s : systems_) s->ComponentRemoved(*c);
         }
-        if (destroyedPending_) continue;
-        auto dead = [](Component* c) { return !c->IsAlive(); };
-        std::erase_if(components_, dead);
-        std::erase_if(unstarted_, dead);
-        std::erase_if(added_, dead);
-        std::erase_if(routines_, [](const auto& r) { return !r->owner; });
-        std::erase_if(addedRoutines_, [](const auto& r) { return !r->owner; });
-        for (auto& o : objects_) std::erase_if(o->components_, [](const auto& c) { return !c->IsAlive(); });
-        for (auto& o : objects_)
-            if (!o->IsAlive()) {
-                o->transform_.DetachFromParent();
-                for (Transform* child : o->transform_.children_) child->parent_ = nullptr;
-                o->transform_.children_.clear();
-            }
-        std::erase_if(objects_, [](const auto& o) { return !o->IsAlive(); });
     }
+    auto dead = [](Component* c) { return !c->IsAlive(); };
+    std::erase_if(components_, dead);
+    std::erase_if(unstarted_, dead);
+    std::erase_if(added_, dead);
+    for (auto& list : hooked_) std::erase_if(list, dead);
+    std::erase_if(routines_, [](const auto& r) { return !r->owner; });
+    std::erase_if(addedRoutines_, [](const auto& r) { return !r->owner; });
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    for (GameObject* o : owners) std::erase_if(o->components_, [](const auto& c) { return !c->IsAlive(); });
+    if (dyingObjects_.empty()) return;
+    std::vector<GameObject*> gone;
+    gone.swap(dyingObjects_);
+    for (GameObject* o : gone) {
+        o->transform_.DetachFromParent();
+        for (Transform* child : o->transform_.children_) child->parent_ = nullptr;
+        o->transform_.children_.clear();
+        if (auto it = byId_.find(o->Id()); it != byId_.end() && it->second == o) byId_.erase(it);
+    }
+    std::erase_if(unindexed_, [](GameObject* o) { return !o->IsAlive(); });
+    std::erase_if(objects_, [](const auto& o) { return !o->IsAlive(); });
 }
 
 void World::Tick(float unscaledDt) {
@@ -461,7 +504,6 @@ void World::Tick(float unscaledDt) {
         for (auto& s : systems_) s->BeginFrame(unscaledDt);
         Flush();
         for (auto& s : systems_) s->EndFrame(unscaledDt);
-        SavePrefsIfDue(pendingLoad_ != nullptr);
         FinishPendingLoad();
         return;
     }
@@ -480,7 +522,7 @@ void World::Tick(float unscaledDt) {
         time_.fixedTime += fixedDt;
         time_.deltaTime = fixedDt;
         time_.inFixedStep = true;
-        Walk(Component::kNoFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+        Walk(FixedUpdateList, Component::kNoFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         for (auto& s : systems_) s->FixedStep(fixedDt);
         Flush();
         time_.inFixedStep = false;
@@ -488,28 +530,18 @@ void World::Tick(float unscaledDt) {
     }
 
     time_.deltaTime = scaled;
-    Walk(Component::kNoUpdate, [](Component& c) { c.Update(); });
+    Walk(UpdateList, Component::kNoUpdate, [](Component& c) { c.Update(); });
     RunInvokes();
     Flush();
     RunRoutines();
     Flush();
     for (auto& s : systems_) s->Update(scaled);
     Flush();
-    Walk(Component::kNoLateUpdate, [](Component& c) { c.LateUpdate(); });
+    Walk(LateUpdateList, Component::kNoLateUpdate, [](Component& c) { c.LateUpdate(); });
     RunDelayedDestroys();
     Flush();
     for (auto& s : systems_) s->EndFrame(unscaledDt);
-    SavePrefsIfDue(pendingLoad_ != nullptr);
     FinishPendingLoad();
-}
-
-// Preferences reach the disk at most once a second of real time, and at once before a scene
-// change and at quit: a component that stamps a key every frame must not cost an fsync a frame.
-void World::SavePrefsIfDue(bool now) {
-    PrefStore& prefs = PlayerPrefs::Store();
-    if (!prefs.Dirty() || (!now && time_.realTime - prefsSavedAt_ < 1.0)) return;
-    prefs.Save();
-    prefsSavedAt_ = time_.realTime;
 }
 
 void World::SetHeld(bool held) {
@@ -524,7 +556,7 @@ void World::Quit() {
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (components_[i]->IsAlive()) components_[i]->OnApplicationQuit();
     Flush();
-    PlayerPrefs::Store().Save();
+    for (auto& s : systems_) s->Quitting();
 }
 
 // ---------------------------------------------------------------- scenes

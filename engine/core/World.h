@@ -6,16 +6,19 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Reflect.h"
 
+#include <array>
 #include <atomic>
 #include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Template;
+class World;
 
 // An engine service that takes part in the frame.
 class System {
@@ -28,6 +31,14 @@ public:
     virtual void SceneLoaded() {}                 // after a scene has been built and activated
     virtual void ComponentRemoved(Component& c) {}  // just before a component is freed
     virtual void HeldChanged(bool held) {}         // the world was held or let go (SetHeld)
+    virtual void Quitting() {}                     // after every OnApplicationQuit (World::Quit)
+
+    // The world the system was added to (set by World::AddSystem).
+    World& GetWorld() const { return *world_; }
+
+private:
+    friend class World;
+    World* world_ = nullptr;
 };
 
 // A scene load in the background. Progress runs to 0.9 while the file is read and
@@ -52,8 +63,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world the static facades (Time, SceneManager, finding) talk to: the most recently
-    // made one that still exists.
+    // Shim for engine/physics only, until it reaches its world through its objects: the
+    // most recently made world that still exists. Nothing else may call it.
     static World* Current();
 
     TimeState& GetTime() { return time_; }
@@ -109,6 +120,8 @@ public:
     // Loads at once (start-up, tests). False, with an error logged, if the scene does not
     // exist or its file is not a scene.
     bool LoadSceneNow(const std::string& nameOrPath);
+    // A scene load has been asked for and happens at the end of this or a later frame.
+    bool SceneLoadPending() const { return pendingLoad_ != nullptr; }
     const std::string& SceneName() const { return sceneName_; }
     int SceneBuildIndex() const { return sceneBuildIndex_; }
     const std::string& SceneFile() const { return sceneFile_; }
@@ -123,6 +136,7 @@ public:
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
+        raw->System::world_ = this;
         systems_.push_back(std::move(system));
         return raw;
     }
@@ -137,7 +151,13 @@ public:
     // when the outermost build ends, after every reference has been resolved.
     void BeginBuild();
     void EndBuild();
-    std::uint32_t ReserveId(std::uint32_t wanted);  // the wanted id if free, else a fresh one
+    // The wanted id if free, else a fresh one. Scene loading gives an object its file's id
+    // right after creating it (setting it to 0 first, so it does not find itself).
+    std::uint32_t ReserveId(std::uint32_t wanted);
+
+    // Goes up whenever what the UI lays out may have changed shape: objects made, destroyed,
+    // (de)activated or reparented, components added, enabled or disabled.
+    std::uint64_t StructureVersion() const { return structureVersion_; }
 
     // Used by Component.
     CoroutineId StartRoutine(Component& owner, Routine routine);
@@ -156,8 +176,11 @@ private:
     struct DelayedDestroy;
     struct PendingLoad;
 
+    // The three per-frame hooks, each with the components that may have it.
+    enum HookList : std::uint8_t { FixedUpdateList, UpdateList, LateUpdateList, HookListCount };
     template <class F>
-    void Walk(std::uint8_t hook, F&& f);
+    void Walk(HookList list, std::uint8_t absentFlag, F&& f);
+    void IndexPendingIds() const;
     void RunStarts();
     void RunRoutines();
     void RunInvokes();
@@ -168,13 +191,22 @@ private:
     void ClearScene();
     bool BuildScene(const Json& scene, const std::string& name, int buildIndex, const std::string& file);
     void FinishPendingLoad();
-    void SavePrefsIfDue(bool now);
 
     TimeState time_;
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // walked every frame, in creation order
-    std::vector<Component*> added_;       // joins components_ between walks
+    std::vector<Component*> components_;  // every live component, in creation order
+    // Per hook, in creation order: the components whose class may have it. Those found
+    // without it (the base hook marks them) drop out after the walk, so idle ones cost nothing.
+    std::array<std::vector<Component*>, HookListCount> hooked_;
+    std::vector<Component*> added_;       // joins the lists between walks
+    std::vector<Component*> dying_;       // destroyed, their way-out hooks still to run
+    std::vector<GameObject*> dyingObjects_;
+    // Objects by id. Filled lazily from unindexed_ (an object's id is final once it is not 0;
+    // see ReserveId); entries are checked on use.
+    mutable std::unordered_map<std::uint32_t, GameObject*> byId_;
+    mutable std::vector<GameObject*> unindexed_;
+    std::uint64_t structureVersion_ = 0;
     std::vector<Component*> unstarted_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<RoutineEntry>> addedRoutines_;
@@ -195,9 +227,7 @@ private:
     bool destroyedPending_ = false;
     bool quitDone_ = false;
     bool held_ = false;
-    double prefsSavedAt_ = -1e9;  // real time of the last preference write
     bool deterministicLoads_ = false;
-    World* previous_ = nullptr;
 };
 
 template <class T>

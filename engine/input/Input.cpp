@@ -5,25 +5,23 @@
 
 namespace engine {
 
-namespace {
-const InputState& State() {
+Input Input::Of(const World& world) {
     static const InputState idle;
-    InputSystem* system = InputSystem::Active();
-    return system ? system->State() : idle;
+    const InputSystem* system = world.GetSystem<InputSystem>();
+    return Input(system ? system->State() : idle);
 }
-}  // namespace
 
-bool Input::GetKey(Key key) { return State().GetKey(key); }
-bool Input::GetKeyDown(Key key) { return State().GetKeyDown(key); }
-bool Input::GetKeyUp(Key key) { return State().GetKeyUp(key); }
-bool Input::GetMouseButton(int button) { return State().GetMouseButton(button); }
-bool Input::GetMouseButtonDown(int button) { return State().GetMouseButtonDown(button); }
-bool Input::GetMouseButtonUp(int button) { return State().GetMouseButtonUp(button); }
-Vec2 Input::MousePosition() { return State().PointerPosition(); }
-int Input::TouchCount() { return static_cast<int>(State().Touches().size()); }
+bool Input::GetKey(Key key) const { return state_.GetKey(key); }
+bool Input::GetKeyDown(Key key) const { return state_.GetKeyDown(key); }
+bool Input::GetKeyUp(Key key) const { return state_.GetKeyUp(key); }
+bool Input::GetMouseButton(int button) const { return state_.GetMouseButton(button); }
+bool Input::GetMouseButtonDown(int button) const { return state_.GetMouseButtonDown(button); }
+bool Input::GetMouseButtonUp(int button) const { return state_.GetMouseButtonUp(button); }
+Vec2 Input::MousePosition() const { return state_.PointerPosition(); }
+int Input::TouchCount() const { return static_cast<int>(state_.Touches().size()); }
 
-Touch Input::GetTouch(int index) {
-    const auto& touches = State().Touches();
+Touch Input::GetTouch(int index) const {
+    const auto& touches = state_.Touches();
     if (index < 0 || index >= static_cast<int>(touches.size())) {
         Log::Error("GetTouch({}) with {} touch(es)", index, touches.size());
         return {};
@@ -31,11 +29,11 @@ Touch Input::GetTouch(int index) {
     return touches[static_cast<std::size_t>(index)];
 }
 
-float Input::GetAxis(std::string_view name) { return State().GetAxis(name); }
-float Input::GetAxisRaw(std::string_view name) { return State().GetAxisRaw(name); }
-bool Input::GetButton(std::string_view name) { return State().GetButton(name); }
-bool Input::GetButtonDown(std::string_view name) { return State().GetButtonDown(name); }
-bool Input::GetButtonUp(std::string_view name) { return State().GetButtonUp(name); }
-const std::string& Input::InputString() { return State().Text(); }
+float Input::GetAxis(std::string_view name) const { return state_.GetAxis(name); }
+float Input::GetAxisRaw(std::string_view name) const { return state_.GetAxisRaw(name); }
+bool Input::GetButton(std::string_view name) const { return state_.GetButton(name); }
+bool Input::GetButtonDown(std::string_view name) const { return state_.GetButtonDown(name); }
+bool Input::GetButtonUp(std::string_view name) const { return state_.GetButtonUp(name); }
+const std::string& Input::InputString() const { return state_.Text(); }
 
 }  // namespace engine

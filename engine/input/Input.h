@@ -1,6 +1,7 @@
 #pragma once
-// What game code asks about input, read from the live input system. Without one, every
-// key is up and every axis at rest.
+// What game code asks about input: the state of one world's input system, as of this
+// frame (`Input::Of(GetWorld())`). Without an input system every key is up and every axis
+// at rest.
 #include "engine/input/InputState.h"
 
 #include <string>
@@ -8,27 +9,35 @@
 
 namespace engine {
 
+class World;
+
 class Input {
 public:
-    static bool GetKey(Key key);
-    static bool GetKeyDown(Key key);
-    static bool GetKeyUp(Key key);
-    static bool GetMouseButton(int button);
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
+    static Input Of(const World& world);
+
+    bool GetKey(Key key) const;
+    bool GetKeyDown(Key key) const;
+    bool GetKeyUp(Key key) const;
+    bool GetMouseButton(int button) const;
+    bool GetMouseButtonDown(int button) const;
+    bool GetMouseButtonUp(int button) const;
     // Pixels, origin bottom-left.
-    static Vec2 MousePosition();
-    static int TouchCount();
+    Vec2 MousePosition() const;
+    int TouchCount() const;
     // The touch at `index` (0 .. TouchCount()-1); out of range is logged and gives a default touch.
-    static Touch GetTouch(int index);
+    Touch GetTouch(int index) const;
     // Unknown names are logged once each and read as 0 / false.
-    static float GetAxis(std::string_view name);
-    static float GetAxisRaw(std::string_view name);
-    static bool GetButton(std::string_view name);
-    static bool GetButtonDown(std::string_view name);
-    static bool GetButtonUp(std::string_view name);
+    float GetAxis(std::string_view name) const;
+    float GetAxisRaw(std::string_view name) const;
+    bool GetButton(std::string_view name) const;
+    bool GetButtonDown(std::string_view name) const;
+    bool GetButtonUp(std::string_view name) const;
     // Text typed this frame.
-    static const std::string& InputString();
+    const std::string& InputString() const;
+
+private:
+    explicit Input(const InputState& state) : state_(state) {}
+    const InputState& state_;
 };
 
 }  // namespace engine

@@ -11,9 +11,9 @@ namespace engine {
 class InputSource {
 public:
     virtual ~InputSource() = default;
-    // Called once at the start of each frame with the real (unscaled) time since start;
-    // reports everything that happened up to then.
-    virtual void Poll(double realTime, InputState& state) = 0;
+    // Called once at the start of each frame of `world` with its real (unscaled) time since
+    // start; reports everything that happened up to then.
+    virtual void Poll(const World& world, double realTime, InputState& state) = 0;
 };
 
 class InputSystem : public System {
@@ -22,10 +22,8 @@ public:
     explicit InputSystem(std::unique_ptr<InputSource> source = nullptr);
     ~InputSystem() override;
 
-    // The one the Input facade reads: the most recently made one, until it is destroyed.
-    static InputSystem* Active();
-
     InputState& State() { return state_; }
+    const InputState& State() const { return state_; }
     void SetSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
 
     void BeginFrame(float unscaledDt) override;

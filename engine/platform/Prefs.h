@@ -1,6 +1,6 @@
 #pragma once
 // Key-value preference store (int and string values) kept in one JSON file in the
-// data folder. Changes are held in memory; the world writes them at the end of a frame
+// data folder. Changes are held in memory; PrefsSystem writes them at the end of a frame
 // at most once a second, before a scene change and at quit, atomically and only when the
 // bytes differ, so a component that sets a key every frame costs no disk write a frame.
 #include <map>

@@ -17,10 +17,8 @@ std::vector<Camera*> CamerasInDrawOrder(const World& world) {
     return cams;
 }
 
-Camera* Camera::Main() {
-    World* w = World::Current();
-    if (!w) return nullptr;
-    auto cams = CamerasInDrawOrder(*w);
+Camera* Camera::Main(const World& world) {
+    auto cams = CamerasInDrawOrder(world);
     return cams.empty() ? nullptr : cams.back();
 }
 

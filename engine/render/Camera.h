@@ -26,8 +26,9 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.02f, 0.02f, 0.025f, 1};
 
-    // The camera that draws last among the enabled ones (what the player sees), or nullptr.
-    static Camera* Main();
+    // The camera of `world` that draws last among the enabled ones (what the player sees),
+    // or nullptr.
+    static Camera* Main(const World& world);
 
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix(float aspect) const;

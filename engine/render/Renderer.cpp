@@ -581,7 +581,7 @@ void Renderer::RenderFrame(World& world, Window& window) {
             glUniform1f(p["uExposure"], std::max(s.exposure, 0.f));
             glUniform1f(p["uVignette"], std::clamp(s.vignette, 0.f, 1.f));
             glUniform1f(p["uGrain"], std::max(s.grain, 0.f));
-            glUniform1f(p["uTime"], static_cast<float>(Time::RealTime()));
+            glUniform1f(p["uTime"], static_cast<float>(world.GetTime().realTime));
             glUniform4f(p["uViewport"], 0, 0, static_cast<float>(w), static_cast<float>(h));
             glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(eye));

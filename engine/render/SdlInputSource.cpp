@@ -100,7 +100,8 @@ void SdlInputSource::SetWindowSize(int width, int height, int pixelWidth, int pi
 
 void SdlInputSource::ReleaseAll() { impl_->releaseAll = true; }
 
-void SdlInputSource::Poll(double realTime, InputState& state) {
+void SdlInputSource::Poll(const World& world, double realTime, InputState& state) {
+    world_ = &world;
     Impl& m = *impl_;
     const float dt = m.lastTime < 0 ? 0.f : static_cast<float>(realTime - m.lastTime);
     m.lastTime = realTime;

@@ -25,7 +25,10 @@ public:
     // (the window lost focus; the matching releases will never arrive).
     void ReleaseAll();
 
-    void Poll(double realTime, InputState& state) override;
+    void Poll(const World& world, double realTime, InputState& state) override;
+    // The world whose frames poll this source (nullptr before the first poll). The source
+    // belongs to that world's input system, so the world outlives it.
+    const World* PolledWorld() const { return world_; }
 
     // Degrees-ish look rate of a fully deflected right stick, in Mouse X/Y units per second.
     float stickLookRate = 60;
@@ -34,6 +37,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    const World* world_ = nullptr;
 };
 
 }  // namespace engine

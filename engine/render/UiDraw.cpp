@@ -412,7 +412,9 @@ void DrawUi(World& world, Vec2 screen, SpriteTextures* sprites) {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     g_frameFonts = {FacesIn(atlas, RegularName), FacesIn(atlas, BoldName)};
 
-    for (const UiElement& e : UiLayout::Build(world, screen)) {
+    std::vector<UiElement> own;  // without a UI system there is no shared layout
+    const std::vector<UiElement>& layout = ui ? ui->Layout() : (own = UiLayout::Build(world, screen));
+    for (const UiElement& e : layout) {
         if (e.alpha <= 0) continue;
         const GameObject& o = *e.object;
         // Images first, then what controls draw over them, then texts.
@@ -446,7 +448,7 @@ void DrawUi(World& world, Vec2 screen, SpriteTextures* sprites) {
 
     if (ui) {
         if (Dropdown* open = ui->OpenDropdown(); open && open->GetGameObject().ActiveInHierarchy()) {
-            for (const UiElement& e : UiLayout::Build(world, screen))
+            for (const UiElement& e : layout)
                 if (e.object == &open->GetGameObject())
                     DrawDropdownList(c, *open, DropdownListLayout::For(e.rect, open->options.size(), screen),
                                      ui->PressedDropdownItem(), 1);

@@ -187,7 +187,7 @@ void Window::PumpEvents(SdlInputSource* input) {
             // A click on the game's UI (a button, the look field, the pad) is for the UI; a
             // click on the open scene takes the mouse for looking.
             if (e.button.button == SDL_BUTTON_LEFT && Cursor::LookWanted() && !Cursor::Locked() &&
-                e.button.which != SDL_TOUCH_MOUSEID && !ImGui::GetIO().WantCaptureMouse && !OverGameUi(e.button.x, e.button.y))
+                e.button.which != SDL_TOUCH_MOUSEID && !ImGui::GetIO().WantCaptureMouse && !OverGameUi(input, e.button.x, e.button.y))
                 SetMouseCaptured(true);
             break;
         default: break;
@@ -205,8 +205,9 @@ void Window::PumpEvents(SdlInputSource* input) {
     Screen::Set(DrawableWidth(), DrawableHeight(), refresh > 0 ? refresh : 60);
 }
 
-bool Window::OverGameUi(int x, int y) const {
-    const UiSystem* ui = UiSystem::Active();
+bool Window::OverGameUi(const SdlInputSource* input, int x, int y) const {
+    const World* world = input ? input->PolledWorld() : nullptr;
+    const UiSystem* ui = world ? UiSystem::Of(*world) : nullptr;
     if (!ui || !impl_->window) return false;
     const float sx = static_cast<float>(DrawableWidth()) / static_cast<float>(impl_->windowW);
     const float sy = static_cast<float>(DrawableHeight()) / static_cast<float>(impl_->windowH);

@@ -66,7 +66,8 @@ public:
 
 private:
     // Whether a point in window coordinates (SDL's, origin top left) lies on the game's UI.
-    bool OverGameUi(int x, int y) const;
+    // Over the game UI of the world that polls `input`.
+    bool OverGameUi(const SdlInputSource* input, int x, int y) const;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

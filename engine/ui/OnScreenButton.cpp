@@ -8,7 +8,7 @@
 namespace engine {
 
 void OnScreenButton::Set(bool down) {
-    if (InputSystem* input = InputSystem::Active()) input->State().SetButton(button, down);
+    if (InputSystem* input = GetWorld().GetSystem<InputSystem>()) input->State().SetButton(button, down);
 }
 
 void OnScreenButton::OnPointerDown(const PointerEventData& event) {
@@ -25,10 +25,11 @@ void OnScreenButton::OnPointerUp(const PointerEventData& event) {
 void OnScreenButton::Update() {
     // A finger cancelled without a release (the window lost focus) must not hold it.
     const std::size_t before = pointers_.size();
-    std::erase_if(pointers_, [](int id) {
-        if (id == PointerEventData::MousePointer) return !Input::GetMouseButton(0);
-        for (int i = 0; i < Input::TouchCount(); ++i)
-            if (Input::GetTouch(i).fingerId == id) return Input::GetTouch(i).phase == TouchPhase::Canceled;
+    const Input input = Input::Of(GetWorld());
+    std::erase_if(pointers_, [&input](int id) {
+        if (id == PointerEventData::MousePointer) return !input.GetMouseButton(0);
+        for (int i = 0; i < input.TouchCount(); ++i)
+            if (input.GetTouch(i).fingerId == id) return input.GetTouch(i).phase == TouchPhase::Canceled;
         return true;
     });
     if (before && pointers_.empty()) Set(false);

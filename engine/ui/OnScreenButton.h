@@ -1,7 +1,7 @@
 #pragma once
 // A screen button that holds a named input button ("Jump" by default) for as long as a
 // finger or the mouse presses it, through InputState::SetButton, so code reading
-// Input::GetButton / GetButtonDown sees it like the key. A tap inside one frame still
+// Input::Of(world).GetButton / GetButtonDown sees it like the key. A tap inside one frame still
 // counts as one press. Disabling it lets go.
 #include "engine/core/Component.h"
 #include "engine/scene/Reflect.h"

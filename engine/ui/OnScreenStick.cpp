@@ -10,15 +10,17 @@
 namespace engine {
 
 InputState* OnScreenStick::State() const {
-    InputSystem* input = InputSystem::Active();
+    InputSystem* input = GetWorld().GetSystem<InputSystem>();
     return input ? &input->State() : nullptr;
 }
 
 void OnScreenStick::OnPointerDown(const PointerEventData& event) {
     if (held_) return;  // the first finger keeps the pad
-    const Vec2 screen = UiSystem::Active() ? UiSystem::Active()->ScreenSize() : Vec2(1920, 1080);
+    const UiSystem* ui = UiSystem::Of(GetWorld());
+    std::vector<UiElement> own;  // without a UI system there is no shared layout
+    const std::vector<UiElement>& layout = ui ? ui->Layout() : (own = UiLayout::Build(GetWorld(), {1920, 1080}));
     bool found = false;
-    for (const UiElement& e : UiLayout::Build(GetWorld(), screen))
+    for (const UiElement& e : layout)
         if (e.object == &GetGameObject()) {
             rect_ = e.rect;
             found = true;
@@ -38,12 +40,13 @@ void OnScreenStick::Update() {
     if (!held_) return;
     // Follow the finger that pressed (by its id, not its place in the list); a finger that
     // is gone without a release (cancelled) lets go.
+    const Input input = Input::Of(GetWorld());
     if (pointerId_ == PointerEventData::MousePointer) {
-        Drive(Input::MousePosition());
+        Drive(input.MousePosition());
         return;
     }
-    for (int i = 0; i < Input::TouchCount(); ++i) {
-        const Touch t = Input::GetTouch(i);
+    for (int i = 0; i < input.TouchCount(); ++i) {
+        const Touch t = input.GetTouch(i);
         if (t.fingerId != pointerId_) continue;
         if (t.phase == TouchPhase::Canceled) break;
         Drive(t.position);

@@ -260,14 +260,14 @@ bool ParseLine(std::string_view line, double lastTime, double& time, std::option
     return action.has_value();
 }
 
-GameObject* FindObject(const std::string& name, const std::string& where) {
-    World* world = World::Current();
-    GameObject* object = world ? world->Find(name) : nullptr;
+GameObject* FindObject(const World& world, const std::string& name, const std::string& where) {
+    GameObject* object = world.Find(name);
     if (!object) Log::Error("{}: no active object '{}'", where, name);
     return object;
 }
 
 struct Applier {
+    const World& world;  // the one whose objects the script names
     InputState& state;
     std::string where;  // "file:line" for messages
 
@@ -284,16 +284,16 @@ struct Applier {
     void operator()(const script::Touch& c) const { state.SetTouch(c.finger, c.position, c.phase); }
     void operator()(const script::Text& c) const { state.AddText(c.text); }
     void operator()(const script::Click& c) const {
-        GameObject* o = FindObject(c.object, where);
+        GameObject* o = FindObject(world, c.object, where);
         if (o && !Ui::Click(*o)) Log::Warning("{}: '{}' cannot be clicked now", where, c.object);
     }
     void operator()(const script::Pointer& c) const {
-        GameObject* o = FindObject(c.object, where);
+        GameObject* o = FindObject(world, c.object, where);
         if (o && !(c.down ? Ui::PointerDown(*o) : Ui::PointerUp(*o)))
             Log::Warning("{}: '{}' takes no pointer {} now", where, c.object, c.down ? "down" : "up");
     }
     void operator()(const script::Call& c) const {
-        GameObject* o = FindObject(c.object, where);
+        GameObject* o = FindObject(world, c.object, where);
         if (!o) return;
         Component* target = o->GetComponent(c.component);
         if (!target) Log::Error("{}: '{}' has no component '{}'", where, c.object, c.component);
@@ -351,10 +351,10 @@ bool ScriptInputSource::Parse(std::string_view text, const std::string& sourceNa
     return true;
 }
 
-void ScriptInputSource::Poll(double realTime, InputState& state) {
+void ScriptInputSource::Poll(const World& world, double realTime, InputState& state) {
     for (; next_ < commands_.size() && commands_[next_].time <= realTime + DueTolerance; ++next_) {
         const detail::ScriptCommand& c = commands_[next_];
-        std::visit(Applier{state, fmt::format("{}:{}", sourceName_, c.line)}, c.action);
+        std::visit(Applier{world, state, fmt::format("{}:{}", sourceName_, c.line)}, c.action);
     }
 }
 

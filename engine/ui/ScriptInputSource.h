@@ -36,7 +36,7 @@ public:
     bool Parse(std::string_view text, const std::string& sourceName);
 
     // Applies, in file order, every command due at or before `realTime`.
-    void Poll(double realTime, InputState& state) override;
+    void Poll(const World& world, double realTime, InputState& state) override;
 
 private:
     std::string sourceName_;

@@ -52,11 +52,13 @@ bool Deliver(GameObject& object, OnTrigger&& onTrigger, OnHandler&& onHandler) {
 }  // namespace
 
 namespace {
-PointerEventData MouseEvent() { return {PointerEventData::MousePointer, Input::MousePosition()}; }
+PointerEventData MouseEvent(const GameObject& object) {
+    return {PointerEventData::MousePointer, Input::Of(object.GetWorld()).MousePosition()};
+}
 }  // namespace
 
-bool PointerDown(GameObject& object) { return PointerDown(object, MouseEvent()); }
-bool PointerUp(GameObject& object) { return PointerUp(object, MouseEvent()); }
+bool PointerDown(GameObject& object) { return PointerDown(object, MouseEvent(object)); }
+bool PointerUp(GameObject& object) { return PointerUp(object, MouseEvent(object)); }
 
 bool PointerDown(GameObject& object, const PointerEventData& event) {
     return Deliver(

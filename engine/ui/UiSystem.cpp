@@ -12,8 +12,6 @@ namespace engine {
 
 namespace {
 
-UiSystem* g_active = nullptr;
-
 template <class Test>
 GameObject* FindUp(GameObject& from, Test&& test) {
     for (Transform* t = &from.GetTransform(); t; t = t->Parent())
@@ -56,16 +54,25 @@ std::optional<std::size_t> DropdownListLayout::ItemAt(Vec2 p) const {
 
 // ---------------------------------------------------------------- the system
 
-UiSystem::UiSystem(World& world) : world_(world) { g_active = this; }
+UiSystem::UiSystem(World& world) : world_(world) {}
 
-UiSystem::~UiSystem() {
-    if (g_active == this) g_active = nullptr;
-}
-
-UiSystem* UiSystem::Active() { return g_active; }
+UiSystem::~UiSystem() = default;
 
 void UiSystem::BeginFrame(float) {
     if (InputSystem* input = world_.GetSystem<InputSystem>()) ProcessInput(input->State());
+}
+
+void UiSystem::EndFrame(float) { layout_.valid = false; }
+
+const std::vector<UiElement>& UiSystem::Layout() const {
+    CachedLayout& l = layout_;
+    if (!l.valid || l.screen != screen_ || l.structure != world_.StructureVersion()) {
+        l.elements = UiLayout::Build(world_, screen_);
+        l.screen = screen_;
+        l.structure = world_.StructureVersion();
+        l.valid = true;
+    }
+    return l.elements;
 }
 
 void UiSystem::SceneLoaded() {
@@ -183,7 +190,7 @@ void UiSystem::Press(Pointer& p, Vec2 position) {
         return;
     }
 
-    const std::vector<UiElement> layout = UiLayout::Build(world_, screen_);
+    const std::vector<UiElement>& layout = Layout();
     const std::optional<std::size_t> hit = UiLayout::HitTest(layout, position);
     if (!hit) return;
     p.capture = Capture::Canvas;
@@ -291,7 +298,7 @@ void UiSystem::Drag(Slider& slider, Vec2 position) {
 }
 
 std::optional<UiRect> UiSystem::RectOf(const GameObject& object) const {
-    for (const UiElement& e : UiLayout::Build(world_, screen_))
+    for (const UiElement& e : Layout())
         if (e.object == &object) return e.rect;
     return std::nullopt;
 }
@@ -305,7 +312,7 @@ std::optional<DropdownListLayout> UiSystem::OpenList() const {
 }
 
 GameObject* UiSystem::ClickHandlerAt(Vec2 position) const {
-    const std::vector<UiElement> layout = UiLayout::Build(world_, screen_);
+    const std::vector<UiElement>& layout = Layout();
     const std::optional<std::size_t> hit = UiLayout::HitTest(layout, position);
     return hit ? FindUp(*layout[*hit].object, IsClickHandler) : nullptr;
 }
@@ -319,7 +326,7 @@ bool UiSystem::IsPointerOverUi(int pointerId) const {
 bool UiSystem::IsPointerOverUi(Vec2 position) const {
     if (TouchScreenKeyboard::IsVisible() && KeyboardPanelLayout::For(screen_).panel.Contains(position)) return true;
     if (OpenList()) return true;
-    return UiLayout::HitTest(UiLayout::Build(world_, screen_), position).has_value();
+    return UiLayout::HitTest(Layout(), position).has_value();
 }
 
 bool UiSystem::IsPressed(const GameObject& object) const {
@@ -335,8 +342,8 @@ std::optional<std::size_t> UiSystem::PressedDropdownItem() const {
     return std::nullopt;
 }
 
-bool Ui::IsPointerOverUi(int pointerId) {
-    const UiSystem* ui = UiSystem::Active();
+bool Ui::IsPointerOverUi(const World& world, int pointerId) {
+    const UiSystem* ui = UiSystem::Of(world);
     return ui && ui->IsPointerOverUi(pointerId);
 }
 

@@ -43,8 +43,8 @@ public:
     explicit UiSystem(World& world);
     ~UiSystem() override;
 
-    // The one game code asks (IsPointerOverUi): the most recently made, until destroyed.
-    static UiSystem* Active();
+    // The UI system of `world`, or nullptr.
+    static UiSystem* Of(const World& world) { return world.GetSystem<UiSystem>(); }
 
     // The screen the UI is laid out on, in pixels. DrawUi sets it each frame to the size it
     // draws at; headless runs keep the reference 1920 x 1080.
@@ -52,7 +52,14 @@ public:
     Vec2 ScreenSize() const { return screen_; }
 
     void BeginFrame(float unscaledDt) override;
+    void EndFrame(float unscaledDt) override;
     void SceneLoaded() override;
+
+    // The layout on this system's screen, shared by pointer handling, drawing and the
+    // on-screen controls. Worked out once and again only after the scene changed shape
+    // (World::StructureVersion), the screen size changed, or a frame's walks ended (fields
+    // such as anchors change without telling anyone).
+    const std::vector<UiElement>& Layout() const;
 
     // One frame of pointer handling from this input (BeginFrame passes the input system's).
     void ProcessInput(const InputState& input);
@@ -101,6 +108,13 @@ private:
 
     World& world_;
     Vec2 screen_{1920, 1080};
+    struct CachedLayout {
+        std::vector<UiElement> elements;
+        Vec2 screen{0, 0};
+        std::uint64_t structure = 0;
+        bool valid = false;
+    };
+    mutable CachedLayout layout_;
     std::vector<Pointer> pointers_;
     Ref<Dropdown> openDropdown_;
     Ref<GameObject> hovered_;
@@ -108,9 +122,9 @@ private:
 };
 
 namespace Ui {
-// The active UI system's answer (false without one): for look and touch-field code that
-// must leave alone a finger that is on a button.
-bool IsPointerOverUi(int pointerId = PointerEventData::MousePointer);
+// The answer of `world`'s UI system (false without one): for look and touch-field code
+// that must leave alone a finger that is on a button.
+bool IsPointerOverUi(const World& world, int pointerId = PointerEventData::MousePointer);
 }  // namespace Ui
 
 }  // namespace engine

@@ -54,8 +54,9 @@ void GameController::Start() {
     outcome_ = Outcome::None;
 
     GameManager& session = GameManager::Instance();
+    session.Register(*this);  // the session's calls reach this level's world from now on
     session.GameStatus.clear();
-    engine::Time::SetTimeScale(1);
+    Time().SetTimeScale(1);
     engine::AudioListener::SetPaused(false);
 
     currentLevel = session.CurrentLevel;
@@ -110,7 +111,7 @@ void GameController::InitializeGame() {
 }
 
 void GameController::InitializeLevel() {
-    engine::Time::SetTimeScale(1);
+    Time().SetTimeScale(1);
     for (auto* dialog : {&Game_Elements.LevelComplete, &Game_Elements.FinalComplete, &Game_Elements.LevelFailed,
                          &Game_Elements.GameExit, &Game_Elements.PauseMenu, &Game_Elements.HelpScreen})
         SetActive(*dialog, false);
@@ -379,7 +380,7 @@ engine::Routine GameController::OnLevelStatus() {
         ShowOutcome(currentLevel >= PlayableLevels ? Game_Elements.FinalComplete : Game_Elements.LevelComplete);
         co_await engine::WaitForSeconds(2.0f);
     }
-    engine::Time::SetTimeScale(0);
+    Time().SetTimeScale(0);
 }
 
 void GameController::UpdateLevel() {

@@ -9,9 +9,9 @@ GameManager& GameManager::Instance() {
     return instance;
 }
 
-LevelControl* GameManager::FindController() {
-    engine::World* world = engine::World::Current();
-    engine::GameObject* holder = world ? world->FindWithTag("GameController") : nullptr;
+LevelControl* GameManager::FindController() const {
+    const engine::Component* level = level_.Get();
+    engine::GameObject* holder = level ? level->GetWorld().FindWithTag("GameController") : nullptr;
     if (holder)
         for (auto& c : holder->Components())
             if (auto* controller = dynamic_cast<LevelControl*>(c.get()); controller && c->IsAlive()) return controller;

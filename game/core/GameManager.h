@@ -1,6 +1,8 @@
 #pragma once
 // The session: lives for the whole process, is never saved, and carries what one scene
 // hands to the next.
+#include "engine/core/Component.h"
+
 #include <string>
 
 class LevelControl;
@@ -17,8 +19,11 @@ public:
     // Created on first use, never replaced.
     static GameManager& Instance();
 
-    // These reach the level controller of the loaded scene; without one they log an
-    // error and do nothing.
+    // The level controller names its world as the running level's when it starts. Kept as a handle: once that controller is gone the session reaches no world.
+    void Register(engine::Component& controller) { level_ = &controller; }
+
+    // These reach the level controller (the "GameController" tagged object's) of the
+    // running level's world; without one they log an error and do nothing.
     void TaskComplete();
     void GameLoose(int reasonIndex);
     void SwitchPlayer(int index, bool active);
@@ -26,5 +31,7 @@ public:
     void ResumeTimer();
 
 private:
-    static LevelControl* FindController();
+    LevelControl* FindController() const;
+
+    engine::Ref<engine::Component> level_;
 };

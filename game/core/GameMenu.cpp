@@ -19,14 +19,14 @@ void GameController::PauseGame() {
         Korvane::AdManager::ShowInterstitial();
         AdsCounter2 = 2;
     }
-    engine::Time::SetTimeScale(0);
+    Time().SetTimeScale(0);
     engine::AudioListener::SetPaused(true);
 }
 
 void GameController::ResumeGame() {
     Korvane::AdManager::ShowInterstitial();
     AdsCounter2 = 2;
-    engine::Time::SetTimeScale(1);
+    Time().SetTimeScale(1);
     engine::AudioListener::SetPaused(false);
 }
 

@@ -29,7 +29,7 @@ void EasyFramerateCounter::SetText(const std::string& text) {
 void EasyFramerateCounter::Start() { BuildDescriptions(); }
 
 void EasyFramerateCounter::Update() {
-    if (engine::Input::GetKeyUp(keyCode)) {
+    if (engine::Input::Of(GetWorld()).GetKeyUp(keyCode)) {
         if (visible) {
             visible = false;
             SetText("");
@@ -39,7 +39,7 @@ void EasyFramerateCounter::Update() {
         }
     }
     if (!visible) return;
-    deltaTime += (engine::Time::UnscaledDeltaTime() - deltaTime) * 0.1f;
+    deltaTime += (Time().unscaledDeltaTime - deltaTime) * 0.1f;
     // A zero frame time (nothing measured yet) reads as 0 fps rather than an infinity
     // that no integer holds.
     const float rate = deltaTime > 0 ? 1.0f / deltaTime : 0.0f;

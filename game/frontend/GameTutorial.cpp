@@ -26,7 +26,7 @@ void GameTutorial::ShowInstruction(int count) {
     // is not in the list (the state may come from the scene file).
     if (!nextMsg || count != x || count < 1 || count > static_cast<int>(Instruction.size())) return;
     x = count + 1;
-    engine::Time::SetTimeScale(1);
+    Time().SetTimeScale(1);
     SetActive(MsgPanel, false);
     SetActive(Instruction[static_cast<std::size_t>(count - 1)], false);
     nextMsg = false;

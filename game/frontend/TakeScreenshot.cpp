@@ -46,18 +46,19 @@ void TakeScreenshot::Update() {
     using engine::Input;
     using engine::Key;
     engine::Transform& t = GetTransform();
-    const float step = moveSpeed * engine::Time::DeltaTime();
-    const bool fast = Input::GetKey(Key::LeftShift);
-    if (Input::GetKey(Key::W)) t.Translate(engine::Math::Forward * (fast ? 4 * step : step));
-    if (Input::GetKey(Key::S)) t.Translate(-engine::Math::Forward * (fast ? 4 * step : step));
-    if (Input::GetKey(Key::A))
+    const float step = moveSpeed * Time().deltaTime;
+    const Input input = Input::Of(GetWorld());
+    const bool fast = input.GetKey(Key::LeftShift);
+    if (input.GetKey(Key::W)) t.Translate(engine::Math::Forward * (fast ? 4 * step : step));
+    if (input.GetKey(Key::S)) t.Translate(-engine::Math::Forward * (fast ? 4 * step : step));
+    if (input.GetKey(Key::A))
         t.Translate(-engine::Math::Right * step);
-    else if (Input::GetKey(Key::D))
+    else if (input.GetKey(Key::D))
         t.Translate(engine::Math::Right * step);
 }
 
 void TakeScreenshot::LateUpdate() {
-    if (!engine::Input::GetKeyDown(engine::Key::L)) return;
+    if (!engine::Input::Of(GetWorld()).GetKeyDown(engine::Key::L)) return;
     const int number = index;
     engine::ScreenCapture::CaptureScreenshot(customPath + imageName + std::to_string(number) + ".png", resolution);
     engine::Log::Warning("Screenshot saved: " + customPath + " --- " + imageName + std::to_string(number));

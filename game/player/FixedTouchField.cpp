@@ -16,16 +16,17 @@ void FixedTouchField::OnPointerUp(const engine::PointerEventData&) { Pressed = f
 void FixedTouchField::Update() { UpdateTouch(); }
 
 void FixedTouchField::UpdateTouch() {
-    if (updatedFrame_ == engine::Time::FrameCount()) return;
-    updatedFrame_ = engine::Time::FrameCount();
+    if (updatedFrame_ == Time().frameCount) return;
+    updatedFrame_ = Time().frameCount;
     if (!Pressed) {
         TouchDist = {0, 0};
         return;
     }
     // The press's pointer id is used as an index into this frame's touch list, as the
     // field always has; anything else follows the mouse.
-    engine::Vec2 p = PointerId >= 0 && PointerId < Input::TouchCount() ? Input::GetTouch(PointerId).position
-                                                                         : Input::MousePosition();
+    const Input input = Input::Of(GetWorld());
+    engine::Vec2 p = PointerId >= 0 && PointerId < input.TouchCount() ? input.GetTouch(PointerId).position
+                                                                      : input.MousePosition();
     TouchDist = p - PointerOld;
     PointerOld = p;
 }

@@ -51,7 +51,7 @@ void LifeTimerCounter::Start() {
 void LifeTimerCounter::Update() {
     Counnter* clock = FindCounnter();
     if (!clock) return;
-    const float dt = engine::Time::DeltaTime();
+    const float dt = Time().deltaTime;
 
     timer += dt;
     score = WholeSeconds(timer);

@@ -17,7 +17,8 @@ void MouseLook::Update() {
     const Quat targetOrientation = Math::Euler(targetDirection.x, targetDirection.y, 0);
     const Quat targetCharacterOrientation = Math::Euler(targetCharacterDirection.x, targetCharacterDirection.y, 0);
 
-    Vec2 mouseDelta(Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Mouse Y"));
+    const Input input = Input::Of(GetWorld());
+    Vec2 mouseDelta(input.GetAxisRaw("Mouse X"), input.GetAxisRaw("Mouse Y"));
     mouseDelta *= sensitivity * Smoothing;
     // 1/Smoothing of the way from the old change to the new one, per axis.
     _smoothMouse.x = Math::Lerp(_smoothMouse.x, mouseDelta.x, Smoothing.x != 0 ? 1.0f / Smoothing.x : 1.0f);

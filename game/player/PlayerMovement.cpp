@@ -16,7 +16,7 @@ void PlayerMovement::Start() {
 
 void PlayerMovement::Update() {
     // Never cleared here: a press between two physics steps waits for the next one.
-    if (Input::GetButtonDown("Jump")) jump = true;
+    if (Input::Of(GetWorld()).GetButtonDown("Jump")) jump = true;
 }
 
 void PlayerMovement::FixedUpdate() {
@@ -36,7 +36,8 @@ void PlayerMovement::FixedUpdate() {
     const Vec3 forward = Math::Normalized(glm::cross(up, -view.Right()));
     const Vec3 right = Math::Normalized(glm::cross(up, view.Forward()));
 
-    const Vec3 wanted = (forward * Input::GetAxis("Vertical") + right * Input::GetAxis("Horizontal")) * Velocity;
+    const Input input = Input::Of(GetWorld());
+    const Vec3 wanted = (forward * input.GetAxis("Vertical") + right * input.GetAxis("Horizontal")) * Velocity;
     const Vec3 currentLocal = body.InverseTransformDirection(rb->velocity);
     Vec3 change = body.InverseTransformDirection(wanted) - currentLocal;
     // The whole change counts against the limit, its vertical part too.

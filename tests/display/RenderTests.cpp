@@ -243,8 +243,8 @@ public:
     std::thread comeBack;
     void Update() override {
         ++frames;
-        if (engine::AudioSystem::Active()->Suspended()) ++framesWhileSuspended;
-        if (frames > 1) longestFrame = std::max(longestFrame, engine::Time::UnscaledDeltaTime());
+        if (engine::AudioSystem::Of(GetWorld())->Suspended()) ++framesWhileSuspended;
+        if (frames > 1) longestFrame = std::max(longestFrame, Time().unscaledDeltaTime);
         if (frames == 3) {
             SDL_Event e{};
             e.type = SDL_WINDOWEVENT;
@@ -287,7 +287,7 @@ TEST(WindowLoop, BackgroundSuspendsFramesTimeAndSoundUntilFocusReturns) {
     EXPECT_EQ(sound->SuspendChanges(), 2) << "sound paused once and resumed once";
     EXPECT_FALSE(sound->Suspended());
     EXPECT_LT(probe->longestFrame, 0.3f) << "the time away is not one long frame";
-    EXPECT_LT(engine::Time::GameTime(), 0.3) << "game time stood still while away";
+    EXPECT_LT(world.GetTime().gameTime, 0.3) << "game time stood still while away";
 }
 
 // The executable's own capture option, as the checks of later scenes use it.

@@ -79,7 +79,7 @@ TEST(GamePlayScene, EveryLevelStartsAndIsWonWithoutConfigurationErrors) {
         EXPECT_GT(objectives, 0);
         for (int i = 0; i < objectives; ++i) GameManager::Instance().TaskComplete();
         for (int i = 0; i < 40; ++i) world.Tick(0.25f);
-        EXPECT_EQ(Time::TimeScale(), 0);
+        EXPECT_EQ(world.GetTime().timeScale, 0);
         GameObject* dialog = controller->Game_Elements.LevelComplete.Get();
         if (level == 6) dialog = controller->Game_Elements.FinalComplete.Get();
         ASSERT_NE(dialog, nullptr);

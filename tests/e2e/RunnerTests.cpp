@@ -39,7 +39,7 @@ public:
     }
     void Update() override {
         ++updates;
-        if (Input::GetButton("Jump")) jumpHeld = true;
+        if (Input::Of(GetWorld()).GetButton("Jump")) jumpHeld = true;
     }
     void Ring(int amount) { rung += amount; }
     void FixedUpdate() override { ++fixedSteps; }

@@ -150,7 +150,7 @@ TEST_F(AdNetworkTest, AnswersQueuedByAHandlerWaitForTheFrameAfter) {
 TEST_F(AdNetworkTest, LoadingRunsOnRealTimeWhileTheGameIsPaused) {
     Recorder rec;
     Net().Settings().rewarded.loadLatency = 2.0;
-    Time::SetTimeScale(0);
+    world.GetTime().SetTimeScale(0);
     auto ad = RewardedAd::Create("rv-1");
     ad->SetListener(rec.Listener());
     ad->Load(AdRequest());
@@ -159,8 +159,8 @@ TEST_F(AdNetworkTest, LoadingRunsOnRealTimeWhileTheGameIsPaused) {
     EXPECT_TRUE(ad->IsLoading());
     Run(0.2);
     EXPECT_EQ(rec.calls, Calls{"loaded"});
-    EXPECT_EQ(Time::GameTime(), 0.0);
-    Time::SetTimeScale(1);
+    EXPECT_EQ(world.GetTime().gameTime, 0.0);
+    world.GetTime().SetTimeScale(1);
 }
 
 TEST_F(AdNetworkTest, EveryLoadIsFilledOrFailsAsTheSettingsSay) {

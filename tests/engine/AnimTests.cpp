@@ -183,12 +183,12 @@ TEST_F(AnimTest, NothingPlaysWhileTimeStandsStillUnlessToldTo) {
     Animator* ticker = Ticker();
     Run(0.1f);
     const int rung = knocker->rung;
-    Time::SetTimeScale(0);
+    world.GetTime().SetTimeScale(0);
     Run(3);
     EXPECT_EQ(knocker->rung, rung);
     ticker->useUnscaledTime = true;
     Run(1.05f);
-    Time::SetTimeScale(1);
+    world.GetTime().SetTimeScale(1);
     EXPECT_EQ(knocker->rung, rung + 2);
 }
 

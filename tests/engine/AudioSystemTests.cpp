@@ -92,6 +92,11 @@ TEST_F(AudioSystemTest, EarsAreTheMostRecentlyEnabledListener) {
     world.Destroy(second);
     world.Tick(0.1f);
     EXPECT_EQ(report->listener.position, Vec3(1, 2, 3));
+
+    World other;  // a listener enabled later in another world is not this world's ears
+    other.CreateObject("OtherCamera")->AddComponent<AudioListener>()->GetTransform().SetPosition({9, 9, 9});
+    world.Tick(0.1f);
+    EXPECT_EQ(report->listener.position, Vec3(1, 2, 3));
 }
 
 TEST_F(AudioSystemTest, EveryFrameReportsTheSoundingSourcesAsTheyAreNow) {
@@ -156,7 +161,7 @@ TEST_F(AudioSystemTest, UnfocusedWindowHoldsSoundWithoutTouchingTheListenerPause
     world.Tick(0.25f);
     system->SetSuspended(true);
     system->SetSuspended(true);
-    EXPECT_TRUE(AudioSystem::Held());
+    EXPECT_TRUE(system->Held());
     EXPECT_FALSE(AudioListener::Paused()) << "the game's pause is its own";
     for (int i = 0; i < 8; ++i) world.Tick(0.25f);
     EXPECT_TRUE(clock->IsPlaying()) << "no time passes for sound while unfocused";
@@ -171,7 +176,23 @@ TEST_F(AudioSystemTest, UnfocusedWindowHoldsSoundWithoutTouchingTheListenerPause
     system->SetSuspended(true);
     system->SetSuspended(false);
     EXPECT_TRUE(AudioListener::Paused()) << "focus coming back does not undo the pause menu";
-    EXPECT_TRUE(AudioSystem::Held());
+    EXPECT_TRUE(system->Held());
+}
+
+// A world's sources play through its own system: a newer world (with a system of its own)
+// neither hears them nor holds them.
+TEST_F(AudioSystemTest, SourcesPlayThroughTheSystemOfTheirOwnWorld) {
+    World later;
+    auto laterOut = std::make_unique<FrameReport>();
+    FrameReport* laterReport = laterOut.get();
+    AudioSystem* laterSystem = later.AddSystem(std::make_unique<AudioSystem>(std::move(laterOut)));
+    AudioSource* clock = Source("Clock", 1);
+    clock->Play();
+    EXPECT_NE(LastId(), 0u) << "the play command reached this world's output";
+    EXPECT_TRUE(laterReport->Events().empty());
+    laterSystem->SetSuspended(true);
+    for (int i = 0; i < 4; ++i) world.Tick(0.25f);
+    EXPECT_FALSE(clock->IsPlaying()) << "the other world's suspension held this one's sound";
 }
 
 }  // namespace

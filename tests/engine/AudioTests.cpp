@@ -139,7 +139,7 @@ TEST_F(AudioTest, OneOffPlaysForItsLengthInRealTimeWhileNotPaused) {
         AudioSource* s = Source(c.what, MakeClip("bell", 1));
         s->loop = c.loop;
         s->pitch = c.pitch;
-        Time::SetTimeScale(c.timeScale);
+        world.GetTime().SetTimeScale(c.timeScale);
         s->Play();
         if (c.listenerPause) AudioListener::SetPaused(true);
         if (c.sourcePause) s->Pause();
@@ -154,7 +154,7 @@ TEST_F(AudioTest, OneOffPlaysForItsLengthInRealTimeWhileNotPaused) {
         }
         EXPECT_EQ(s->IsPlaying() ? 0 : frames, c.framesPlaying);
         s->Stop();
-        Time::SetTimeScale(1);
+        world.GetTime().SetTimeScale(1);
     }
 }
 
@@ -164,7 +164,7 @@ public:
     AudioSource* source = nullptr;
     std::uint64_t frame = 0;
     void Update() override {
-        if (Time::FrameCount() == frame) source->Pause();
+        if (Time().frameCount == frame) source->Pause();
     }
 };
 

@@ -186,7 +186,8 @@ TEST_F(InputErrors, MalformedScriptLineRejectsTheWholeScript) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, "walk.txt:3: ")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
         EXPECT_EQ(log.Lines().size(), 1u);
         InputState state;
-        script.Poll(10, state);
+        World world;
+        script.Poll(world, 10, state);
         EXPECT_FALSE(state.GetKey(Key::A)) << "a rejected script must apply nothing";
     }
 }
@@ -226,9 +227,9 @@ TEST_F(ScriptWorld, KeyIsDownOnlyOnTheFrameThatReachesItsTime) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i + 1));
         Frame();
-        EXPECT_EQ(Input::GetKey(Key::W), frames[i].held);
-        EXPECT_EQ(Input::GetKeyDown(Key::W), frames[i].down);
-        EXPECT_EQ(Input::GetKeyUp(Key::W), frames[i].up);
+        EXPECT_EQ(Input::Of(world).GetKey(Key::W), frames[i].held);
+        EXPECT_EQ(Input::Of(world).GetKeyDown(Key::W), frames[i].down);
+        EXPECT_EQ(Input::Of(world).GetKeyUp(Key::W), frames[i].up);
     }
 }
 
@@ -244,26 +245,26 @@ TEST_F(ScriptWorld, ScriptReplaysPointerTouchTextButtonsAndAxes) {
         "0.5 axis Mouse X clear\n"
         "0.5 mouse move 30 10\n");
     Frame();
-    EXPECT_EQ(Input::MousePosition(), Vec2(10, 20));
-    ASSERT_EQ(Input::TouchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);  // moved in the frame it began
-    EXPECT_EQ(Input::GetTouch(0).position, Vec2(55, 70));
-    EXPECT_EQ(Input::InputString(), "say \"hi\" \\o/");
-    EXPECT_TRUE(Input::GetButtonDown("Jump"));
-    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.75f);
-    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    EXPECT_EQ(Input::Of(world).MousePosition(), Vec2(10, 20));
+    ASSERT_EQ(Input::Of(world).TouchCount(), 1);
+    EXPECT_EQ(Input::Of(world).GetTouch(0).phase, TouchPhase::Began);  // moved in the frame it began
+    EXPECT_EQ(Input::Of(world).GetTouch(0).position, Vec2(55, 70));
+    EXPECT_EQ(Input::Of(world).InputString(), "say \"hi\" \\o/");
+    EXPECT_TRUE(Input::Of(world).GetButtonDown("Jump"));
+    EXPECT_EQ(Input::Of(world).GetAxis("Mouse X"), 0.75f);
+    EXPECT_TRUE(Input::Of(world).GetMouseButtonDown(1));
 
     Frame();
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-    EXPECT_EQ(Input::InputString(), "");
-    EXPECT_TRUE(Input::GetButton("Jump"));
-    EXPECT_FALSE(Input::GetButtonDown("Jump"));
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f);  // cleared: 20 pixels of movement
-    EXPECT_TRUE(Input::GetMouseButton(1));
+    EXPECT_EQ(Input::Of(world).GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::Of(world).InputString(), "");
+    EXPECT_TRUE(Input::Of(world).GetButton("Jump"));
+    EXPECT_FALSE(Input::Of(world).GetButtonDown("Jump"));
+    EXPECT_FLOAT_EQ(Input::Of(world).GetAxis("Mouse X"), 2.0f);  // cleared: 20 pixels of movement
+    EXPECT_TRUE(Input::Of(world).GetMouseButton(1));
 
     Frame();
-    EXPECT_EQ(Input::TouchCount(), 0);
-    EXPECT_EQ(Input::GetAxis("Mouse X"), 0);
+    EXPECT_EQ(Input::Of(world).TouchCount(), 0);
+    EXPECT_EQ(Input::Of(world).GetAxis("Mouse X"), 0);
 }
 
 // What the script's click, pointer and call commands reach.
@@ -308,6 +309,33 @@ TEST_F(ScriptWorld, ClickPointerAndCallReachTheNamedObjects) {
 
     Frame();
     EXPECT_EQ(probe->calls.size(), 5u);  // the pointer went up
+}
+
+// A script names the objects of the world that runs it, even with a newer world about.
+TEST_F(ScriptWorld, CallsReachTheObjectsOfTheScriptsOwnWorld) {
+    Registry::Get().Register<ScriptProbe>("ScriptProbe");
+    auto* mine = world.CreateObject("Target")->AddComponent<ScriptProbe>();
+    World newer;
+    auto* theirs = newer.CreateObject("Target")->AddComponent<ScriptProbe>();
+    Run("0 call Target ScriptProbe Ping\n");
+    Frame();
+    EXPECT_EQ(mine->calls, (std::vector<std::string>{"Ping"}));
+    EXPECT_TRUE(theirs->calls.empty());
+}
+
+// Each world reads its own input system; a newer one does not take the keys over, and a
+// world without one reads every key up.
+TEST(InputOfAWorld, ReadsThatWorldsInputSystemOnly) {
+    World first;
+    InputSystem* firstInput = first.AddSystem(std::make_unique<InputSystem>());
+    World second;
+    second.AddSystem(std::make_unique<InputSystem>());
+    World none;
+    firstInput->State().SetKey(Key::W, true);
+    EXPECT_TRUE(Input::Of(first).GetKey(Key::W));
+    EXPECT_FALSE(Input::Of(second).GetKey(Key::W));
+    EXPECT_FALSE(Input::Of(none).GetKey(Key::W));
+    EXPECT_EQ(Input::Of(none).TouchCount(), 0);
 }
 
 }  // namespace

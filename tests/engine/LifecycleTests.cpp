@@ -2,11 +2,15 @@
 // in the middle of a frame.
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
 #include "engine/scene/Reflect.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <set>
 
 using namespace engine;
 
@@ -113,6 +117,54 @@ TEST_F(LifecycleTest, TransformVersionFollowsEveryChangeOfPlaceFromAbove) {
         c.change();
         EXPECT_EQ(t.Version() != before, c.changes);
     }
+}
+
+// The world pose is cached and refreshed lazily: whatever changes above, in whatever order
+// the reads come, it equals the product of the local poses up the chain, and the version of
+// a transform changes with every change, also one that nobody read in between.
+TEST_F(LifecycleTest, CachedWorldPoseFollowsChangesAnywhereAbove) {
+    GameObject* root = world.CreateObject("Root");
+    GameObject* mid = world.CreateObject("Mid", &root->GetTransform());
+    GameObject* leaf = world.CreateObject("Leaf", &mid->GetTransform());
+    GameObject* elsewhere = world.CreateObject("Elsewhere");
+    Transform& r = root->GetTransform();
+    Transform& m = mid->GetTransform();
+    Transform& l = leaf->GetTransform();
+    l.SetLocalPosition({1, 0, 0});
+    elsewhere->GetTransform().SetPosition({0, 0, 9});
+    auto composed = [](const Transform& t) {
+        Mat4 out(1);
+        for (const Transform* at = &t; at; at = at->Parent())
+            out = glm::translate(Mat4(1), at->LocalPosition()) * glm::mat4_cast(at->LocalRotation()) *
+                  glm::scale(Mat4(1), at->LocalScale()) * out;
+        return out;
+    };
+    auto expectPlaced = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const Mat4 want = composed(l);
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(l.LocalToWorldMatrix()[c][k], want[c][k], 1e-5f);
+        EXPECT_NEAR(glm::distance(l.Position(), Vec3(want[3])), 0, 1e-5f);
+    };
+    expectPlaced("at rest");
+    r.SetPosition({0, 5, 0});
+    expectPlaced("root moved");
+    m.SetLocalEulerAngles({0, 90, 0});
+    r.SetLocalScale({2, 1, 1});  // two changes above before any read
+    expectPlaced("mid turned and root scaled");
+    EXPECT_NEAR(glm::distance(l.Position(), Vec3(0, 5, -1)), 0, 1e-5f);
+    l.SetParent(&elsewhere->GetTransform());
+    EXPECT_NEAR(glm::distance(l.Position(), Vec3(0, 5, -1)), 0, 1e-5f) << "the world pose stays on reparenting";
+    expectPlaced("under a new parent");
+    l.SetParent(&m, false);
+    expectPlaced("back, keeping its local pose");
+
+    std::vector<std::uint64_t> versions{l.Version()};
+    for (const Vec3& p : {Vec3(1, 0, 0), Vec3(2, 0, 0), Vec3(3, 0, 0)}) {
+        r.SetPosition(p);
+        versions.push_back(l.Version());  // the version alone is read, never the pose
+    }
+    EXPECT_EQ(std::set<std::uint64_t>(versions.begin(), versions.end()).size(), versions.size());
 }
 
 TEST_F(LifecycleTest, HooksRunInTheDocumentedOrder) {
@@ -314,6 +366,28 @@ TEST_F(LifecycleTest, FindingSeesActiveObjectsInCreationOrder) {
     EXPECT_EQ(e1->GetComponent<Recorder>(), nullptr);
 }
 
+// Ids of a scene file are kept when free; a destroyed object's id is gone for every search at
+// once and may be reserved again before the object's memory goes.
+TEST_F(LifecycleTest, FindByIdFollowsReservedIdsAndDestruction) {
+    GameObject* a = world.CreateObject("A");
+    GameObject* b = world.CreateObject("B", &a->GetTransform());
+    EXPECT_EQ(world.FindById(a->Id()), a);
+    EXPECT_EQ(world.FindById(b->Id()), b);
+    EXPECT_EQ(world.ReserveId(b->Id()), b->Id() + 1) << "a taken id gives a fresh one";
+    EXPECT_EQ(world.ReserveId(500), 500u);
+    const std::uint32_t aId = a->Id();
+    const std::uint32_t bId = b->Id();
+    world.Destroy(a);
+    EXPECT_EQ(world.FindById(aId), nullptr);
+    EXPECT_EQ(world.FindById(bId), nullptr) << "children go with their parent";
+    EXPECT_EQ(world.ReserveId(aId), aId) << "the id of a destroyed object is free again";
+    EXPECT_EQ(world.FindById(12345), nullptr);
+    world.Tick(0.1f);
+    GameObject* c = world.CreateObject("C");
+    EXPECT_EQ(world.FindById(c->Id()), c);
+    EXPECT_EQ(world.FindById(aId), nullptr);
+}
+
 TEST_F(LifecycleTest, ObjectCannotBecomeItsOwnAncestor) {
     LogCapture log;
     auto* a = world.CreateObject("A");
@@ -321,6 +395,69 @@ TEST_F(LifecycleTest, ObjectCannotBecomeItsOwnAncestor) {
     a->GetTransform().SetParent(&b->GetTransform());
     EXPECT_EQ(a->GetTransform().Parent(), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "own child"));
+}
+
+// The preference store reaches the disk at the end of a frame: at most once a second of
+// real time however often keys change, at once in the frame that asks for a scene change,
+// and at quit.
+class PrefsWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsole(false);
+        PlayerPrefs::Store().Open(path);
+        stamper = world.CreateObject("Stamper")->AddComponent<Actor>();
+        stamper->onUpdate = [](Actor& a) { PlayerPrefs::SetInt("frame", a.updates); };
+    }
+    void TearDown() override {
+        PlayerPrefs::Store().Open("");
+        Log::SetConsole(true);
+    }
+    // The value on disk, or -1 before the first write.
+    int OnDisk() const {
+        PrefStore disk;
+        disk.Open(path);
+        return disk.GetInt("frame", -1);
+    }
+    // Frames of 0.25 s; the frames (1-based) after which the disk had caught up.
+    std::vector<int> WrittenFrames(int frames) {
+        std::vector<int> written;
+        for (int i = 1; i <= frames; ++i) {
+            world.Tick(0.25f);
+            if (!PlayerPrefs::Store().Dirty()) written.push_back(i);
+        }
+        return written;
+    }
+
+    testing_support::TempDir dir;
+    std::string path = dir.File("prefs.json");
+    World world;
+    Actor* stamper = nullptr;
+};
+
+TEST_F(PrefsWriteTest, AKeySetEveryFrameIsWrittenAtMostOnceASecond) {
+    EXPECT_EQ(WrittenFrames(9), (std::vector<int>{1, 5, 9}));
+    EXPECT_EQ(OnDisk(), 9);
+    world.GetTime().SetTimeScale(0);  // real time, not game time, paces the writes
+    EXPECT_EQ(WrittenFrames(4), (std::vector<int>{4}));
+}
+
+TEST_F(PrefsWriteTest, TheFrameThatAsksForASceneChangeWritesAtOnce) {
+    WrittenFrames(1);
+    stamper->onUpdate = [this](Actor& a) {
+        PlayerPrefs::SetInt("frame", a.updates);
+        if (a.updates == 2) world.LoadScene(testing_support::Fixture("scenes/RoundTrip.json"));
+    };
+    world.Tick(0.25f);
+    EXPECT_FALSE(PlayerPrefs::Store().Dirty());
+    EXPECT_EQ(OnDisk(), 2) << "written before the scene changed, though a second had not passed";
+    EXPECT_EQ(world.SceneName(), "RoundTrip");
+}
+
+TEST_F(PrefsWriteTest, QuitWritesWhatTheLastFrameChanged) {
+    WrittenFrames(2);
+    EXPECT_EQ(OnDisk(), 1);
+    world.Quit();
+    EXPECT_EQ(OnDisk(), 2);
 }
 
 }  // namespace

@@ -284,9 +284,9 @@ TEST_F(NavTest, NothingWalksWhileTimeStandsStill) {
     agent->SetDestination(Vec3(8, 0, 0));
     Run(0.5f);
     const Vec3 before = agent->GetTransform().Position();
-    Time::SetTimeScale(0);
+    world.GetTime().SetTimeScale(0);
     Run(1);
-    Time::SetTimeScale(1);
+    world.GetTime().SetTimeScale(1);
     EXPECT_LT(glm::distance(agent->GetTransform().Position(), before), 1e-4f);
 }
 

@@ -132,7 +132,11 @@ TEST_F(RenderComponents, CamerasInDepthOrderSkipDisabledAndInactive) {
     auto* e = camera("E", 5);
     e->GetGameObject().SetActive(false);
     EXPECT_EQ(CamerasInDrawOrder(world), (std::vector<Camera*>{b, a, c}));
-    EXPECT_EQ(Camera::Main(), c);
+    EXPECT_EQ(Camera::Main(world), c);
+    World other;  // a newer world's camera is that world's, whatever its depth
+    other.CreateObject("Other")->AddComponent<Camera>()->depth = 9;
+    EXPECT_EQ(Camera::Main(world), c);
+    EXPECT_NE(Camera::Main(other), nullptr);
 }
 
 TEST_F(RenderComponents, CameraLooksAlongItsForward) {

@@ -28,7 +28,7 @@ protected:
     void Frame() {
         time += 0.02;
         state.ClearFrame();
-        source.Poll(time, state);
+        source.Poll(world, time, state);
         state.UpdateAxes(0.02f);
     }
     void Key(SDL_Scancode code, bool down) {
@@ -54,6 +54,7 @@ protected:
     }
 
     SdlInputSource source;
+    World world;
     InputState state;
     double time = 0;
 };

@@ -14,6 +14,7 @@ class Sequencer : public Component {
 public:
     std::vector<std::string> steps;
     int ticks = 0;
+    int* outside = nullptr;  // counts Forever's steps where a destroyed sequencer cannot take it along
     bool flag = false;
 
     Routine Timed() {
@@ -37,12 +38,17 @@ public:
     Routine Forever() {
         for (;;) {
             ++ticks;
+            if (outside) ++*outside;
             co_await NextFrame();
         }
     }
     Routine Realtime() {
         co_await WaitForSecondsRealtime(0.5f);
         steps.push_back("real");
+    }
+    Routine WhileFlag() {
+        co_await WaitWhile([this] { return flag; });
+        steps.push_back("flag cleared");
     }
     void Tick() { ++ticks; }
     static void Reflect(TypeBuilder<Sequencer>& t) { t.Operation("Tick", &Sequencer::Tick); }
@@ -104,30 +110,32 @@ TEST_F(TimingTest, SequencesEndWithTheirObject) {
     struct Case {
         const char* name;
         std::function<void(TimingTest&)> end;
+        bool survives;
     };
     const std::vector<Case> cases = {
-        {"deactivated", [](TimingTest& t) { t.seq->GetGameObject().SetActive(false); }},
-        {"stopped", [](TimingTest& t) { t.seq->StopAllCoroutines(); }},
-        {"destroyed", [](TimingTest& t) { t.world.Destroy(&t.seq->GetGameObject()); }},
+        {"deactivated", [](TimingTest& t) { t.seq->GetGameObject().SetActive(false); }, true},
+        {"stopped", [](TimingTest& t) { t.seq->StopAllCoroutines(); }, true},
+        {"destroyed", [](TimingTest& t) { t.world.Destroy(&t.seq->GetGameObject()); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        int steps = 0;
         seq = world.CreateObject("Seq")->AddComponent<Sequencer>();
+        seq->outside = &steps;
         Frames(1);
         seq->StartCoroutine(seq->Forever());
         Frames(3);
-        int ticks = seq->ticks;
-        EXPECT_EQ(ticks, 4);
+        EXPECT_EQ(steps, 4);
         Ref<Sequencer> ref(seq);
         c.end(*this);
         Frames(3);
-        if (ref) {
-            EXPECT_EQ(ref->ticks, ticks);
-            // Reactivating does not bring a sequence back.
-            ref->GetGameObject().SetActive(true);
-            Frames(2);
-            EXPECT_EQ(ref->ticks, ticks);
-        }
+        EXPECT_EQ(steps, 4) << "the sequence ran on after its end";
+        ASSERT_EQ(static_cast<bool>(ref), c.survives);
+        if (!c.survives) continue;
+        // Reactivating does not bring a sequence back.
+        ref->GetGameObject().SetActive(true);
+        Frames(2);
+        EXPECT_EQ(steps, 4);
     }
 }
 
@@ -184,11 +192,141 @@ TEST_F(TimingTest, CancelAndDestroyEndDelayedCalls) {
     EXPECT_EQ(b, 6);
 }
 
+TEST_F(TimingTest, WaitWhileHoldsUntilTheConditionTurnsFalse) {
+    seq->flag = true;
+    seq->StartCoroutine(seq->WhileFlag());
+    Frames(5);
+    EXPECT_TRUE(seq->steps.empty());
+    seq->flag = false;
+    Frames(1);
+    EXPECT_EQ(seq->steps, (std::vector<std::string>{"flag cleared"}));
+}
+
+TEST_F(TimingTest, WaitWhileOnAFalseConditionStillWaitsOneFrame) {
+    seq->StartCoroutine(seq->WhileFlag());
+    EXPECT_TRUE(seq->steps.empty());
+    Frames(1);
+    EXPECT_EQ(seq->steps, (std::vector<std::string>{"flag cleared"}));
+}
+
+// Within a frame: the Update walk, then due delayed calls, then timed sequences, then
+// LateUpdate (docs/ARCHITECTURE.md, "The frame").
+class FrameOrder : public Component {
+public:
+    std::vector<std::string>* calls = nullptr;
+    bool armed = false;
+    void Update() override {
+        calls->push_back("Update");
+        if (armed) return;
+        armed = true;
+        // Both due at the next frame: the call at its game time, the sequence after a frame.
+        Invoke("call", [this] { calls->push_back("delayed call"); }, 0.05f);
+        StartCoroutine(Step());
+    }
+    void LateUpdate() override { calls->push_back("LateUpdate"); }
+    Routine Step() {
+        co_await NextFrame();
+        calls->push_back("sequence");
+    }
+};
+
+TEST_F(TimingTest, DelayedCallsRunBeforeSequencesBetweenUpdateAndLateUpdate) {
+    std::vector<std::string> calls;
+    auto* order = world.CreateObject("Order")->AddComponent<FrameOrder>();
+    order->calls = &calls;
+    Frames(1);
+    calls.clear();
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Update", "delayed call", "sequence", "LateUpdate"}));
+}
+
 TEST_F(TimingTest, InvokeOfUnknownOperationIsLogged) {
     LogCapture log;
     seq->Invoke("NoSuchThing", 0.1f);
     EXPECT_FALSE(seq->IsInvoking());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchThing"));
+}
+
+// Worlds side by side (a background load): each keeps its own clock, and its sequences
+// and delayed calls run on it, whatever other worlds exist or have gone.
+class TimeProbe : public Component {
+public:
+    std::vector<float> deltas;
+    void Update() override { deltas.push_back(Time().deltaTime); }
+};
+
+struct Side {
+    std::unique_ptr<World> world = std::make_unique<World>();
+    Sequencer* seq = world->CreateObject("Seq")->AddComponent<Sequencer>();
+    int calls = 0;
+    void Arm() {
+        seq->StartCoroutine(seq->Timed());
+        seq->InvokeRepeating("count", [this] { ++calls; }, 0.5f, 0.5f);
+    }
+    void Frames(int n, float dt) {
+        for (int i = 0; i < n; ++i) world->Tick(dt);
+    }
+};
+
+TEST(WorldsSideBySide, EachRunsItsSequencesAndDelayedCallsOnItsOwnClock) {
+    Log::SetConsole(false);
+    Registry::Get().Register<Sequencer>("Sequencer");
+    Side first;
+    first.Arm();
+    Side second;  // made later: it must not take over the first one's clock
+    second.Arm();
+    first.Frames(10, 0.1f);   // 1 s for the first
+    second.Frames(2, 0.1f);   // 0.2 s for the second
+    EXPECT_EQ(first.seq->steps.back(), "after 1s");
+    EXPECT_EQ(first.calls, 2);
+    EXPECT_EQ(second.seq->steps, (std::vector<std::string>{"begin"}));
+    EXPECT_EQ(second.calls, 0);
+    first.Frames(1, 0.1f);
+    EXPECT_EQ(first.seq->steps.back(), "next frame") << "a wait for the next frame counts the first world's frames";
+    second.Frames(8, 0.1f);
+    EXPECT_EQ(second.seq->steps.back(), "after 1s");
+    EXPECT_EQ(second.calls, 2);
+    EXPECT_EQ(first.calls, 2) << "the second world's frames moved the first one's calls";
+    Log::SetConsole(true);
+}
+
+TEST(WorldsSideBySide, AComponentsTimeIsItsOwnWorlds) {
+    World a;
+    auto* inA = a.CreateObject("A")->AddComponent<TimeProbe>();
+    World b;
+    auto* inB = b.CreateObject("B")->AddComponent<TimeProbe>();
+    a.Tick(0.1f);
+    b.Tick(0.25f);
+    b.GetTime().SetTimeScale(0);
+    a.Tick(0.1f);
+    EXPECT_EQ(inA->deltas, (std::vector<float>{0.1f, 0.1f}));
+    EXPECT_EQ(inB->deltas, (std::vector<float>{0.25f}));
+    EXPECT_EQ(&inA->Time(), &a.GetTime());
+    EXPECT_EQ(a.GetTime().timeScale, 1) << "pausing one world leaves the other running";
+}
+
+// Run under the debug preset (ASan): no world may reach one that is gone.
+TEST(WorldsSideBySide, DestroyingWorldsOutOfCreationOrderLeavesTheRestWhole) {
+    Log::SetConsole(false);
+    Registry::Get().Register<Sequencer>("Sequencer");
+    const std::vector<std::vector<int>> orders = {{1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {1, 0, 2}};
+    for (const auto& order : orders) {
+        std::vector<Side> sides(3);
+        for (Side& s : sides) s.Arm();
+        for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+            sides[static_cast<std::size_t>(order[i])].world.reset();
+            // The survivors still tick, time their waits and end their sequences.
+            for (Side& s : sides)
+                if (s.world) s.Frames(1, 0.1f);
+        }
+        Side& last = sides[static_cast<std::size_t>(order.back())];
+        last.Frames(10, 0.1f);
+        EXPECT_EQ(last.seq->steps.back(), "next frame");
+        last.world->Destroy(&last.seq->GetGameObject());
+        last.Frames(1, 0.1f);
+        last.world.reset();
+    }
+    Log::SetConsole(true);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace engine;
 
@@ -218,6 +221,48 @@ TEST_F(UiLayoutTest, HitTestFindsTheTopmostRaycastTarget) {
         const std::optional<std::size_t> hit = UiLayout::HitTest(e, c.point);
         const std::string hitName = hit ? e[*hit].object->Name() : "nothing";
         EXPECT_EQ(hitName, c.hit ? c.hit : "nothing");
+    }
+}
+
+// The UI system lays the scene out once and shares it until the scene changes shape (seen at
+// once, even in the middle of a frame), the screen changes, or the frame's walks end (field
+// changes, which nobody announces, are seen from then on).
+TEST_F(UiLayoutTest, SharedLayoutIsKeptUntilTheSceneOrTheScreenChanges) {
+    TwoCanvases ui;
+    auto* system = ui.world.AddSystem(std::make_unique<UiSystem>(ui.world));
+    const std::vector<UiElement>* first = &system->Layout();
+    EXPECT_EQ(Names(*first), Names(UiLayout::Build(ui.world, {1920, 1080})));
+    EXPECT_EQ(&system->Layout(), first);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool seenAtOnce;
+    };
+    const std::vector<Case> cases = {
+        {"a panel switched off", [&] { ui.right->SetActive(false); }, true},
+        {"back on", [&] { ui.right->SetActive(true); }, true},
+        {"a new element", [&] { Element(ui.world, "New", ui.panel, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10}); }, true},
+        {"an image disabled", [&] { ui.left->GetComponent<Image>()->SetEnabled(false); }, true},
+        {"an element destroyed", [&] { ui.world.Destroy(ui.deep); }, true},
+        {"a smaller screen", [&] { system->SetScreenSize({960, 540}); }, true},
+        {"a rectangle moved", [&] { ui.left->GetComponent<RectTransform>()->anchoredPosition = {50, 0}; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const std::vector<std::string> now = Names(UiLayout::Build(ui.world, system->ScreenSize()));
+        const auto rects = [](const std::vector<UiElement>& es) {
+            std::vector<UiRect> out;
+            for (const UiElement& e : es) out.push_back(e.rect);
+            return out;
+        };
+        const bool same = Names(system->Layout()) == now &&
+                          rects(system->Layout()) == rects(UiLayout::Build(ui.world, system->ScreenSize()));
+        EXPECT_EQ(same, c.seenAtOnce);
+        ui.world.Tick(0.1f);
+        EXPECT_EQ(Names(system->Layout()), now) << "after the frame";
+        EXPECT_EQ(rects(system->Layout()), rects(UiLayout::Build(ui.world, system->ScreenSize())));
     }
 }
 

@@ -319,8 +319,8 @@ TEST_F(UiPointerTest, PointerOverUiFollowsTheRaycastTargets) {
     EXPECT_FALSE(s.ui->IsPointerOverUi(4));  // no such finger down
     s.Frame([](InputState& in) { in.SetTouch(4, {800, 200}, TouchPhase::Began); });
     EXPECT_TRUE(s.ui->IsPointerOverUi(4));
-    EXPECT_EQ(UiSystem::Active(), s.ui);
-    EXPECT_TRUE(Ui::IsPointerOverUi(4));
+    EXPECT_EQ(UiSystem::Of(s.world), s.ui);
+    EXPECT_TRUE(Ui::IsPointerOverUi(s.world, 4));
 }
 
 TEST_F(UiPointerTest, ButtonShowsPressedOnlyWhileHeldOverIt) {

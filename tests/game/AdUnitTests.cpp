@@ -47,7 +47,6 @@ protected:
     void TearDown() override {
         PlayerPrefs::DeleteAll();
         AdNetwork::Get().Reset();
-        Time::SetTimeScale(1);
         Log::SetConsole(true);
     }
     void ResetNetwork() {
@@ -198,10 +197,10 @@ TEST_F(AdRetryTest, RetryWaitsStandStillWhileTheGameIsPaused) {
         u.make(host);
         u.request();
         Run(1);  // the failure has arrived; the wait has begun
-        Time::SetTimeScale(0);
+        world.GetTime().SetTimeScale(0);
         Run(30);
         EXPECT_EQ(RequestTimes("unit-1").size(), 1u);
-        Time::SetTimeScale(1);
+        world.GetTime().SetTimeScale(1);
         Run(9.5);
         EXPECT_EQ(RequestTimes("unit-1").size(), 2u);
     }

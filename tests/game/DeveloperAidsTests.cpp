@@ -30,7 +30,7 @@ class KeyPlan : public engine::InputSource {
 public:
     std::map<std::uint64_t, std::set<Key>> held;
     std::uint64_t frame = 0;
-    void Poll(double, engine::InputState& state) override {
+    void Poll(const engine::World&, double, engine::InputState& state) override {
         ++frame;
         const auto& now = held[frame];
         for (std::size_t i = 0; i < engine::KeyCount; ++i) {

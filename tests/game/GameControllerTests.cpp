@@ -123,14 +123,14 @@ TEST_F(GameControllerTest, RecordsLoadFromTheSceneAndDumpBack) {
 TEST_F(GameControllerTest, StartBuildsOnlyTheChosenLevel) {
     auto& session = GameManager::Instance();
     session.GameStatus = "Loose";  // left over from the last level
-    Time::SetTimeScale(0);
+    world.GetTime().SetTimeScale(0);
     AudioListener::SetPaused(true);
     for (const char* dialog : {"LevelComplete", "FinalComplete", "LevelFailed", "GameExit", "PauseMenu", "HelpScreen"})
         ASSERT_TRUE(Shown(dialog));
     Begin();
 
     EXPECT_EQ(session.GameStatus, "");
-    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(world.GetTime().timeScale, 1);
     EXPECT_FALSE(AudioListener::Paused());
     for (const char* dialog : {"LevelComplete", "FinalComplete", "LevelFailed", "GameExit", "PauseMenu", "HelpScreen"})
         EXPECT_FALSE(Shown(dialog)) << dialog;
@@ -302,9 +302,9 @@ TEST_F(GameControllerTest, ClockCountsDownTurnsRedAndLosesOnTheZeroTick) {
     EXPECT_TRUE(Shown("Reason"));
     EXPECT_EQ(TextOf("ReasonText").text, "Caught.");
     EXPECT_EQ(Named("Logo")->GetComponent<Image>()->sprite, "Skull");
-    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(world.GetTime().timeScale, 1);
     Run(2);
-    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_EQ(world.GetTime().timeScale, 0);
     EXPECT_EQ(Clock(), "00:00");
     EXPECT_EQ(LevelOnDisk(), 1);  // a loss never saves
 }
@@ -313,11 +313,11 @@ TEST_F(GameControllerTest, ClockStandsStillWhilePausedByTimeScaleOrFlag) {
     Begin();
     Run(10);
     ASSERT_EQ(Clock(), "04:49");
-    Time::SetTimeScale(0);  // the pause menu
+    world.GetTime().SetTimeScale(0);  // the pause menu
     Run(30);
     EXPECT_EQ(Clock(), "04:49");
     EXPECT_FALSE(controller->TimerPaused);
-    Time::SetTimeScale(1);
+    world.GetTime().SetTimeScale(1);
     Run(1);
     EXPECT_EQ(Clock(), "04:48");
 
@@ -353,9 +353,9 @@ TEST_F(GameControllerTest, ObjectivesAdvanceAndTheLastOneWins) {
     EXPECT_TRUE(Shown("LevelComplete"));
     EXPECT_FALSE(Shown("FinalComplete"));
     Run(1.5f);
-    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(world.GetTime().timeScale, 1);
     Run(0.25f);
-    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_EQ(world.GetTime().timeScale, 0);
     EXPECT_EQ(Clock(), stopped);
 }
 
@@ -450,7 +450,7 @@ TEST_F(GameControllerTest, TwoLossesEndTheLevelOnce) {
     EXPECT_EQ(OneShots("Lose"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "Game loose being called multiple times !"), 1);
     EXPECT_TRUE(Shown("LevelFailed"));
-    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_EQ(world.GetTime().timeScale, 0);
 }
 
 TEST_F(GameControllerTest, TheFirstOutcomeStands) {
@@ -535,7 +535,7 @@ TEST_F(GameControllerTest, IncompleteLevelsAreReported) {
         GameManager::Instance().TaskComplete();
         for (int i = 0; i < 20; ++i) w.Tick(kStep);
         // A level without objectives is won by any completion; one that does not exist is not.
-        EXPECT_EQ(Time::TimeScale(), c.level == 7 ? 1 : 0);
+        EXPECT_EQ(w.GetTime().timeScale, c.level == 7 ? 1 : 0);
     }
     EXPECT_EQ(LevelOnDisk(), 1);  // levels 2 and 3 won, but level 1 is the highest unlocked
 }

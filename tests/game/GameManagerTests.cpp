@@ -17,6 +17,7 @@ public:
     std::vector<int> checks;
     std::vector<std::pair<int, bool>> switches;
     bool paused = false;
+    void Awake() override { GameManager::Instance().Register(*this); }
     void OnLevelCheck(int reasonIndex) override { checks.push_back(reasonIndex); }
     void SwitchPlayer(int index, bool active) override { switches.emplace_back(index, active); }
     void SetTimerPaused(bool p) override { paused = p; }
@@ -85,8 +86,25 @@ TEST_F(GameManagerTest, WithoutControllerNothingHappens) {
     EXPECT_EQ(log.Count(LogLevel::Error, "GameController does not exist !"), 3);
 }
 
-TEST(GameManagerInstance, IsOneObjectForTheProcess) {
-    EXPECT_EQ(&GameManager::Instance(), &GameManager::Instance());
+// A newer world (a background load) does not take the session over; the world of the
+// controller that registered does, and once it is gone the session reaches nothing.
+TEST_F(GameManagerTest, CallsReachTheWorldOfTheRegisteredController) {
+    auto& gm = GameManager::Instance();
+    auto other = std::make_unique<engine::World>();
+    auto* holder = other->CreateObject("Controller");
+    holder->SetTag("GameController");
+    auto* newer = holder->AddComponent<FakeController>();  // registers on waking
+    gm.Register(*controller);
+    gm.TaskComplete();
+    EXPECT_EQ(controller->checks, (std::vector<int>{0}));
+    EXPECT_TRUE(newer->checks.empty());
+    gm.Register(*newer);
+    gm.PauseTimer();
+    EXPECT_TRUE(newer->paused);
+    EXPECT_FALSE(controller->paused);
+    other.reset();
+    gm.ResumeTimer();
+    EXPECT_EQ(log.Count(LogLevel::Error, "GameController does not exist !"), 1);
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ protected:
     }
     void TearDown() override {
         GameController::AdsCounter2 = 2;
-        Time::SetTimeScale(1);
         AudioListener::SetPaused(false);
         PlayerPrefs::Store().Open("");
         GameManager::Instance() = GameManager();
@@ -85,20 +84,20 @@ TEST_F(GameMenuTest, InterstitialsArePacedByPausesWithoutAResume) {
         for (const char* p = c.presses; *p; ++p) (*p == 'P') ? controller->PauseGame() : controller->ResumeGame();
         EXPECT_EQ(Interstitials(log), c.interstitials);
         EXPECT_EQ(GameController::AdsCounter2, c.counterAfter);
-        EXPECT_EQ(Time::TimeScale(), c.pausedAfter ? 0.0f : 1.0f);
+        EXPECT_EQ(world.GetTime().timeScale, c.pausedAfter ? 0.0f : 1.0f);
         EXPECT_EQ(AudioListener::Paused(), c.pausedAfter);
     }
 }
 
 TEST_F(GameMenuTest, PauseFreezesTheLevelClockWithoutTouchingItsOwnFlag) {
     controller->PauseGame();
-    const double gameTime = Time::GameTime();
+    const double gameTime = world.GetTime().gameTime;
     for (int i = 0; i < 120; ++i) world.Tick(1.0f / 60);
-    EXPECT_EQ(Time::GameTime(), gameTime);
+    EXPECT_EQ(world.GetTime().gameTime, gameTime);
     EXPECT_FALSE(controller->TimerPaused);
     controller->ResumeGame();
     world.Tick(1.0f / 60);
-    EXPECT_GT(Time::GameTime(), gameTime);
+    EXPECT_GT(world.GetTime().gameTime, gameTime);
 }
 
 TEST_F(GameMenuTest, NextLevelOpensTheNextSceneUnlessThisIsTheLastLevel) {

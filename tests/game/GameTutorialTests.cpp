@@ -24,6 +24,7 @@ namespace {
 class CheckCounter : public Component, public LevelControl {
 public:
     int checks = 0;
+    void Awake() override { GameManager::Instance().Register(*this); }
     void OnLevelCheck(int) override { ++checks; }
     void SwitchPlayer(int, bool) override {}
     void SetTimerPaused(bool) override {}
@@ -123,11 +124,11 @@ TEST_F(GameTutorialTest, StaleAndRepeatedAcknowledgementsDoNothing) {
 }
 
 TEST_F(GameTutorialTest, AcknowledgingRunsTheGameAtNormalSpeed) {
-    Time::SetTimeScale(0);  // something else had paused the game
+    world.GetTime().SetTimeScale(0);  // something else had paused the game
     Ack(2);                 // stale: changes nothing
-    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_EQ(world.GetTime().timeScale, 0);
     Ack(1);
-    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(world.GetTime().timeScale, 1);
     Run(3);
     EXPECT_EQ(Showing(), 2);
 }

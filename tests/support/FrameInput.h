@@ -10,7 +10,7 @@ namespace testing_support {
 class FrameInput : public engine::InputSource {
 public:
     std::function<void(engine::InputState&)> next;
-    void Poll(double, engine::InputState& state) override {
+    void Poll(const engine::World&, double, engine::InputState& state) override {
         if (next) std::exchange(next, nullptr)(state);
     }
 };

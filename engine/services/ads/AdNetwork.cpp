@@ -218,7 +218,7 @@ void AdNetwork::Show(AdObject& ad) {
     if (!ad.loaded_) return failShow({AdErrorCode::NotReady, "The ad is not ready yet"});
     if (auto forced = TakeFailure(ad.format_, ad.adUnitId_, true)) return failShow(*forced);
     if (shown_) return failShow({AdErrorCode::AlreadyShowing, "Another ad is on screen"});
-    World* world = World::Current();
+    World* world = screen_;
     if (!world) return failShow({AdErrorCode::Internal, "There is no screen to show the ad on"});
 
     ad.loaded_ = false;  // an ad is shown once
@@ -321,7 +321,7 @@ void AdNetwork::PruneStrips() {
 void AdNetwork::PlaceStrip(BannerView& banner) {
     Strip* s = FindStrip(banner);
     if (!s || !s->root) {
-        World* world = World::Current();
+        World* world = screen_;
         if (!world) return;
         const int height = banner.size_.height > 0 ? banner.size_.height : AdSize::FullWidthHeightFor(kReferenceHeight);
         GameObject* root = BuildBannerStrip(*world, banner.position_, height, creative_);

@@ -27,6 +27,7 @@
 namespace engine {
 class Button;
 class Text;
+class World;
 }  // namespace engine
 
 namespace engine::ads {
@@ -78,6 +79,12 @@ public:
     void Post(std::function<void()> call);
     std::size_t QueuedCallbacks() const;
     double Clock() const { return clock_; }
+    // The world adverts are shown in: that of the AdsSystem whose frame ran last, until
+    // that world goes away (ClearScreen). Without one, a show fails.
+    void SetScreen(World& world) { screen_ = &world; }
+    void ClearScreen(const World& world) {
+        if (screen_ == &world) screen_ = nullptr;
+    }
 
     // ---- what is on screen and what happened ----
     // The full-screen overlay's root while an ad (or a tapped banner's page) covers the screen.
@@ -137,6 +144,7 @@ private:
     void PruneStrips();
 
     AdNetworkSettings settings_;
+    World* screen_ = nullptr;
     double clock_ = 0;
     bool initialized_ = false;
     int initializeCalls_ = 0;

@@ -6,8 +6,14 @@
 
 namespace engine::ads {
 
+AdsSystem::~AdsSystem() {
+    if (screen_) AdNetwork::Get().ClearScreen(*screen_);
+}
+
 void AdsSystem::BeginFrame(float unscaledDt) {
     AdNetwork& network = AdNetwork::Get();
+    screen_ = &GetWorld();
+    network.SetScreen(*screen_);
     network.Advance(unscaledDt);
     network.DeliverCallbacks();
     if (holds_) holds_->SetHeld(network.FullScreenAd() != nullptr);

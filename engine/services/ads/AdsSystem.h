@@ -13,10 +13,12 @@ namespace engine::ads {
 class AdsSystem : public System {
 public:
     explicit AdsSystem(World* holds = nullptr) : holds_(holds) {}
+    ~AdsSystem() override;
     void BeginFrame(float unscaledDt) override;
 
 private:
     World* holds_;
+    World* screen_ = nullptr;  // the world this system named as the network's screen
 };
 
 // Reads the network's behaviour from `settingsPath` (assets/settings/ads.json unless
