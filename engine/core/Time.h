@@ -22,11 +22,4 @@ struct TimeState {
     void SetTimeScale(float scale) { timeScale = scale < 0 ? 0 : scale; }
 };
 
-// Shim for engine/physics only (CharacterController), until that code reads its own
-// world's time; it reads the latest live world. Nothing else may use it.
-class Time {
-public:
-    static float DeltaTime();
-};
-
 }  // namespace engine

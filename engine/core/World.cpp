@@ -11,13 +11,6 @@
 
 namespace engine {
 
-namespace {
-// Every live world in creation order; only the physics shim (Current) reads it.
-std::vector<World*>& LiveWorlds() {
-    static std::vector<World*> worlds;
-    return worlds;
-}
-}  // namespace
 
 struct World::RoutineEntry {
     CoroutineId id;
@@ -51,7 +44,6 @@ struct World::PendingLoad {
 };
 
 World::World() : settings_(std::make_unique<Json>(Json::object())) {
-    LiveWorlds().push_back(this);
     AddSystem(std::make_unique<PrefsSystem>());
 }
 
@@ -61,10 +53,7 @@ World::~World() {
     Flush();
     routines_.clear();
     addedRoutines_.clear();
-    std::erase(LiveWorlds(), this);
 }
-
-World* World::Current() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
 Json& World::SceneSettings() { return *settings_; }
 const Json& World::SceneSettings() const { return *settings_; }
@@ -77,6 +66,14 @@ std::uint32_t World::ReserveId(std::uint32_t wanted) {
         return wanted;
     }
     return nextId_++;
+}
+
+void World::GiveId(GameObject& object, std::uint32_t wanted) {
+    IndexPendingIds();
+    if (auto it = byId_.find(object.id_); it != byId_.end() && it->second == &object) byId_.erase(it);
+    object.id_ = 0;  // so that it does not find itself holding the id
+    object.id_ = ReserveId(wanted);
+    byId_[object.id_] = &object;
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {

@@ -63,10 +63,6 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // Shim for engine/physics only, until it reaches its world through its objects: the
-    // most recently made world that still exists. Nothing else may call it.
-    static World* Current();
-
     TimeState& GetTime() { return time_; }
     const TimeState& GetTime() const { return time_; }
 
@@ -151,9 +147,11 @@ public:
     // when the outermost build ends, after every reference has been resolved.
     void BeginBuild();
     void EndBuild();
-    // The wanted id if free, else a fresh one. Scene loading gives an object its file's id
-    // right after creating it (setting it to 0 first, so it does not find itself).
+    // The wanted id if free, else a fresh one.
     std::uint32_t ReserveId(std::uint32_t wanted);
+    // Renumbers an object as its scene file asks (the wanted id if free, else a fresh one),
+    // also an object made earlier in the build, such as a model's node.
+    void GiveId(GameObject& object, std::uint32_t wanted);
 
     // Goes up whenever what the UI lays out may have changed shape: objects made, destroyed,
     // (de)activated or reparented, components added, enabled or disabled.

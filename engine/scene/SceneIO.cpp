@@ -113,10 +113,7 @@ struct Builder {
                 ctx.Fail("id " + std::to_string(fileId) + " is used twice; references go to the first");
             } else {
                 ids[fileId] = o;
-                if (mode == IdMode::Scene) {
-                    o->id_ = 0;  // so that it does not find itself holding the id
-                    o->id_ = world.ReserveId(fileId);
-                }
+                if (mode == IdMode::Scene) world.GiveId(*o, fileId);
             }
         }
         std::string tag;

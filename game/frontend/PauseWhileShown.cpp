@@ -4,13 +4,13 @@
 #include "engine/core/Time.h"
 
 void PauseWhileShown::OnEnable() {
-    timeScaleBefore_ = engine::Time::TimeScale();
+    timeScaleBefore_ = Time().timeScale;
     listenerPausedBefore_ = engine::AudioListener::Paused();
-    engine::Time::SetTimeScale(0);
+    Time().SetTimeScale(0);
     engine::AudioListener::SetPaused(true);
 }
 
 void PauseWhileShown::OnDisable() {
-    engine::Time::SetTimeScale(timeScaleBefore_);
+    Time().SetTimeScale(timeScaleBefore_);
     engine::AudioListener::SetPaused(listenerPausedBefore_);
 }

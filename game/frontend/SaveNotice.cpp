@@ -5,7 +5,7 @@
 #include "game/core/SaveLoad.h"
 
 void SaveNotice::Update() {
-    const double now = engine::Time::RealTime();
+    const double now = Time().realTime;
     if (hideAt_ >= 0 && now >= hideAt_) {
         hideAt_ = -1;
         if (engine::GameObject* notice = Notice.Get()) notice->SetActive(false);

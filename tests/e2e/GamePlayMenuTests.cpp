@@ -52,7 +52,7 @@ protected:
         Frame();
     }
     void TearDown() override {
-        Time::SetTimeScale(1);
+        world.GetTime().SetTimeScale(1);
         AudioListener::SetPaused(false);
         Application::ClearQuitRequest();
         GameController::AdsCounter2 = 2;
@@ -106,7 +106,7 @@ TEST_F(GamePlayMenu, ThePauseMenuTakesEveryPressWhileItShows) {
     ASSERT_TRUE(Shown("TutorialMessage_1"));
     Tap("PauseButton");
     ASSERT_TRUE(Shown("PauseMenu"));
-    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_EQ(world.GetTime().timeScale, 0);
     EXPECT_EQ(GameController::AdsCounter2, 1);
 
     // Behind the menu: the pause button (a second pause would show an advert), the
@@ -116,7 +116,7 @@ TEST_F(GamePlayMenu, ThePauseMenuTakesEveryPressWhileItShows) {
         SCOPED_TRACE(behind);
         Tap(behind);
         EXPECT_TRUE(Shown("PauseMenu"));
-        EXPECT_EQ(Time::TimeScale(), 0);
+        EXPECT_EQ(world.GetTime().timeScale, 0);
         EXPECT_TRUE(Shown("TutorialMessage_1"));
         EXPECT_TRUE(ui->IsPointerOverUi(pauseAt));
     }
@@ -125,7 +125,7 @@ TEST_F(GamePlayMenu, ThePauseMenuTakesEveryPressWhileItShows) {
     // Resumed, the message is there to be acknowledged.
     Tap("ResumeButton");
     EXPECT_FALSE(Shown("PauseMenu"));
-    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(world.GetTime().timeScale, 1);
     Tap("TutorialOk_1");
     EXPECT_FALSE(Shown("TutorialMessage_1"));
 }
@@ -133,11 +133,11 @@ TEST_F(GamePlayMenu, ThePauseMenuTakesEveryPressWhileItShows) {
 TEST_F(GamePlayMenu, EscapeOpensAndClosesThePauseMenu) {
     Escape();
     EXPECT_TRUE(Shown("PauseMenu"));
-    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_EQ(world.GetTime().timeScale, 0);
     EXPECT_TRUE(AudioListener::Paused());
     Escape();
     EXPECT_FALSE(Shown("PauseMenu"));
-    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(world.GetTime().timeScale, 1);
     EXPECT_FALSE(AudioListener::Paused());
     EXPECT_EQ(GameController::AdsCounter2, 2) << "the same pause and resume as the buttons";
 }

@@ -25,16 +25,16 @@ TEST(PauseWhileShown, PausesWhileShownAndPutsBackWhatWasThere) {
         panel->SetActive(false);
         panel->AddComponent<PauseWhileShown>();
         world.Tick(0.02f);
-        Time::SetTimeScale(c.scale);
+        world.GetTime().SetTimeScale(c.scale);
         AudioListener::SetPaused(c.paused);
         panel->SetActive(true);
-        EXPECT_EQ(Time::TimeScale(), 0);
+        EXPECT_EQ(world.GetTime().timeScale, 0);
         EXPECT_TRUE(AudioListener::Paused());
-        const double gameTime = Time::GameTime();
+        const double gameTime = world.GetTime().gameTime;
         world.Tick(0.1f);
-        EXPECT_EQ(Time::GameTime(), gameTime);
+        EXPECT_EQ(world.GetTime().gameTime, gameTime);
         panel->SetActive(false);
-        EXPECT_EQ(Time::TimeScale(), c.scale);
+        EXPECT_EQ(world.GetTime().timeScale, c.scale);
         EXPECT_EQ(AudioListener::Paused(), c.paused);
     }
     AudioListener::SetPaused(false);

@@ -240,7 +240,7 @@ TEST_F(Sandbox, EscapeOpensTheMenuWhichPausesTheRoomBehindIt) {
     };
     escape();
     ASSERT_TRUE(panel->ActiveSelf());
-    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_EQ(world.GetTime().timeScale, 0);
     EXPECT_TRUE(AudioListener::Paused());
     const Vec3 before = Position();
     const float yaw = Yaw();
@@ -259,7 +259,7 @@ TEST_F(Sandbox, EscapeOpensTheMenuWhichPausesTheRoomBehindIt) {
     EXPECT_NEAR(Yaw(), yaw, 1e-3) << "no looking either";
     escape();
     EXPECT_FALSE(panel->ActiveSelf());
-    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(world.GetTime().timeScale, 1);
     EXPECT_FALSE(AudioListener::Paused());
 
     escape();
