@@ -11,18 +11,31 @@ namespace engine {
 
 // ---------------------------------------------------------------- contexts
 
+std::string ReadContext::Detail() const {
+    std::string d;
+    if (!component.empty()) d += "component '" + component + "'";
+    if (!field.empty()) d += (d.empty() ? "" : ", ") + std::string("field '") + field + "'";
+    return d;
+}
+
 std::string ReadContext::Where() const {
     std::string w = file;
     if (!object.empty()) w += ": object '" + object + "'";
-    if (!component.empty()) w += ", component '" + component + "'";
-    if (!field.empty()) w += ", field '" + field + "'";
+    const std::string d = Detail();
+    if (!d.empty()) w += ", " + d;
     return w;
 }
 
-void ReadContext::Fail(std::string_view message) {
+void ReadContext::FailAt(std::uint32_t id, const std::string& where, const std::string& detail,
+                         std::string_view message) {
     ++errors;
-    Log::Error("{}: {}", Where(), message);
+    std::string text = fmt::format("{}: {}", where, message);
+    Log::Error(text);
+    problems.push_back({id, detail.empty() ? std::string(message) : fmt::format("{}: {}", detail, message),
+                        std::move(text)});
 }
+
+void ReadContext::Fail(std::string_view message) { FailAt(objectId, Where(), Detail(), message); }
 
 std::string ToString(const OperationArg& arg) {
     struct V {
@@ -255,12 +268,6 @@ bool ReadRefId(const Json& j, ReadContext& r, std::uint32_t& id) {
     id = j["object"].get<std::uint32_t>();
     return true;
 }
-
-// A reference is resolved after its field has been read, so it reports the place it came from.
-void FailAt(ReadContext& r, const std::string& where, const std::string& message) {
-    ++r.errors;
-    Log::Error("{}: {}", where, message);
-}
 }  // namespace
 
 void detail::ReadObjectRef(const Json& j, ReadContext& r, std::function<void(GameObject*)> assign) {
@@ -271,9 +278,10 @@ void detail::ReadObjectRef(const Json& j, ReadContext& r, std::function<void(Gam
     std::uint32_t id = 0;
     if (!ReadRefId(j, r, id)) return;
     // Resolved once every object of the file exists; errors keep the place they came from.
-    r.fixups.push_back([&r, where = r.Where(), id, assign = std::move(assign)]() mutable {
+    r.fixups.push_back([&r, where = r.Where(), detail = r.Detail(), owner = r.objectId, id,
+                        assign = std::move(assign)]() mutable {
         GameObject* o = r.resolve ? r.resolve(id) : nullptr;
-        if (!o) FailAt(r, where, "reference to object " + std::to_string(id) + " does not resolve");
+        if (!o) r.FailAt(owner, where, detail, "reference to object " + std::to_string(id) + " does not resolve");
         assign(o);
     });
 }
@@ -296,10 +304,11 @@ void detail::ReadComponentRef(const Json& j, ReadContext& r, const std::type_inf
     } else if (const TypeInfo* t = Registry::Get().Find(wanted)) {
         typeName = t->name;
     }
-    r.fixups.push_back([&r, where = r.Where(), id, typeName, assign = std::move(assign)]() mutable {
+    r.fixups.push_back([&r, where = r.Where(), detail = r.Detail(), owner = r.objectId, id, typeName,
+                        assign = std::move(assign)]() mutable {
         GameObject* o = r.resolve ? r.resolve(id) : nullptr;
         if (!o) {
-            FailAt(r, where, "reference to object " + std::to_string(id) + " does not resolve");
+            r.FailAt(owner, where, detail, "reference to object " + std::to_string(id) + " does not resolve");
             return;
         }
         // The first component of the named type, or the first that fits the field.
@@ -307,8 +316,8 @@ void detail::ReadComponentRef(const Json& j, ReadContext& r, const std::type_inf
             if (!typeName.empty() && (!c->Type() || c->Type()->name != typeName)) continue;
             if (assign(c.get())) return;
         }
-        FailAt(r, where,
-               "object " + std::to_string(id) + " ('" + o->Name() + "') has no component " +
+        r.FailAt(owner, where, detail,
+                 "object " + std::to_string(id) + " ('" + o->Name() + "') has no component " +
                    (typeName.empty() ? std::string("of the field's type") : "'" + typeName + "'"));
     });
 }

@@ -40,14 +40,24 @@ using Json = nlohmann::ordered_json;
 class Component;
 class GameObject;
 
+// A problem met while reading, as it was logged, and the object it belongs to.
+struct ReadProblem {
+    std::uint32_t objectId = 0;  // 0 when it belongs to no object
+    std::string detail;          // "component 'C', field 'F': message", without file and object
+    std::string text;            // the line logged
+};
+
 // Where a value is being read, for error messages, and the references still to resolve.
 class ReadContext {
 public:
     std::string file;
     std::string object;
+    std::uint32_t objectId = 0;  // the object being read, once it exists
     std::string component;
     std::string field;  // path inside the component, e.g. "Levels[2].Objectives[0].FinishPoint"
     int errors = 0;
+    // Every failure in order, so that a load can be reported as "done, but".
+    std::vector<ReadProblem> problems;
 
     // Maps a reference id of the file being read to the object created for it.
     std::function<GameObject*(std::uint32_t)> resolve;
@@ -57,6 +67,10 @@ public:
     // Logs "<file>: object '<o>', component '<c>', field '<f>': <message>".
     void Fail(std::string_view message);
     std::string Where() const;
+    // The component and field part of Where().
+    std::string Detail() const;
+    // Logs and records a failure found away from its place (a reference resolved later).
+    void FailAt(std::uint32_t objectId, const std::string& where, const std::string& detail, std::string_view message);
 };
 
 // How references are written: the id that stands for an object.

@@ -52,6 +52,7 @@ struct Builder {
 
     GameObject* BuildObject(const Json& j, Transform* parent) {
         ctx.object.clear();
+        ctx.objectId = 0;
         ctx.component.clear();
         ctx.field.clear();
         if (!j.is_object()) {
@@ -66,6 +67,7 @@ struct Builder {
         }
         ctx.object = name;
         GameObject* o = world.CreateObject(name, parent);
+        ctx.objectId = o->Id();
 
         if (j.contains("id")) {
             if (!j["id"].is_number_unsigned() || j["id"].get<std::uint32_t>() == 0) {
@@ -81,6 +83,7 @@ struct Builder {
                     if (mode == IdMode::Scene) {
                         o->id_ = 0;  // so that it does not find itself holding the id
                         o->id_ = world.ReserveId(fileId);
+                        ctx.objectId = o->Id();
                     }
                 }
             }
@@ -119,6 +122,7 @@ struct Builder {
                 for (const Json& child : j["children"]) {
                     BuildObject(child, &o->GetTransform());
                     ctx.object = name;
+                    ctx.objectId = o->Id();
                 }
             }
         }
@@ -153,11 +157,13 @@ struct Builder {
     void ReadFields() {
         for (auto& p : pending) {
             ctx.object = p.object;
+            ctx.objectId = p.component->GetGameObject().Id();
             ctx.component = p.component->Type()->name;
             ctx.field.clear();
             ReadRecord(p.component->Type()->fields, p.component->Type()->self(p.component), *p.fields, ctx);
         }
         ctx.object.clear();
+        ctx.objectId = 0;
         ctx.component.clear();
         ctx.field.clear();
         ctx.resolve = [this](std::uint32_t id) -> GameObject* {
@@ -214,6 +220,7 @@ BuildResult Build(World& world, const Json& objects, Transform* parent, const st
     if (!objects.is_array()) {
         b.ctx.Fail("\"objects\" must be a list");
         result.errors = b.ctx.errors;
+        result.problems = std::move(b.ctx.problems);
         return result;
     }
     world.BeginBuild();
@@ -222,6 +229,7 @@ BuildResult Build(World& world, const Json& objects, Transform* parent, const st
     b.ReadFields();
     world.EndBuild();
     result.errors = b.ctx.errors;
+    result.problems = std::move(b.ctx.problems);
     return result;
 }
 

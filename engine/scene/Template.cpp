@@ -29,21 +29,22 @@ Template Template::FromJson(std::string name, Json object) {
     return t;
 }
 
-Template Template::Load(const std::string& name) {
+Template Template::Load(const std::string& name, std::string* error) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     const std::string path = Assets::Path("templates/" + name + ".json");
-    std::string error;
-    auto json = SceneIO::ReadFile(path, &error);
+    std::string why;
+    auto json = SceneIO::ReadFile(path, &why);
     Template t;
-    if (!json) {
-        Log::Error("Template '{}': {}", name, error);
-    } else if (!json->contains("object") || !(*json)["object"].is_object()) {
-        Log::Error("Template '{}': {} holds no \"object\"", name, path);
-    } else {
+    if (json && (!json->contains("object") || !(*json)["object"].is_object())) why = path + " holds no \"object\"";
+    else if (json) {
         t = FromJson(name, (*json)["object"]);
         cache[name] = t;
+        return t;
     }
+    const std::string text = fmt::format("Template '{}': {}", name, why);
+    if (error) *error = text;
+    else Log::Error(text);
     return t;
 }
 
@@ -66,8 +67,10 @@ void Codec<Template>::Read(const Json& j, Template& v, ReadContext& r) {
         r.Fail("expected null or {\"template\": name}");
         return;
     }
-    v = Template::Load(j["template"].get<std::string>());
-    if (!v.Valid()) r.Fail("template '" + j["template"].get<std::string>() + "' does not exist");
+    // One line for a template that cannot be had, with the reason, rather than two.
+    std::string why;
+    v = Template::Load(j["template"].get<std::string>(), &why);
+    if (!v.Valid()) r.Fail(why);
 }
 
 }  // namespace engine
