@@ -18,6 +18,7 @@
 // objects and components (Ref<T>) and templates; other modules add their own.
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
+#include "engine/scene/SceneNeeds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -132,6 +133,9 @@ struct TypeInfo {
     std::function<void*(Component*)> self;  // the component as its own type, for the field accessors
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // What the type finds in its scene and the places it uses (SceneNeeds.h).
+    std::vector<Lookup> lookups;
+    std::function<void(const Component&, ScenePlaces&)> places;
 
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;
@@ -167,7 +171,18 @@ public:
         return *this;
     }
 
-    // Takes over the fields and operations of a registered base type.
+    // An object or component the type's code finds by tag, name or type.
+    TypeBuilder& Finds(Lookup lookup) {
+        info_.lookups.push_back(std::move(lookup));
+        return *this;
+    }
+    // The spawn points and markers a component of the type uses.
+    TypeBuilder& Places(void (*list)(const T&, ScenePlaces&)) {
+        info_.places = [list](const Component& c, ScenePlaces& out) { list(static_cast<const T&>(c), out); };
+        return *this;
+    }
+
+    // Takes over the fields, operations and lookups of a registered base type.
     template <class Base>
     TypeBuilder& Inherit();
 
@@ -237,6 +252,7 @@ TypeBuilder<T>& TypeBuilder<T>::Inherit() {
         });
     }
     for (const OperationInfo& op : base->operations) info_.operations.push_back(op);
+    for (const Lookup& lookup : base->lookups) info_.lookups.push_back(lookup);
     return *this;
 }
 
