@@ -45,9 +45,9 @@ struct SpawnPlaces {
 
 struct ScenePlaces {
     std::vector<SpawnPlaces> spawns;
-    // Hierarchies moved into place at start (the characters, the items): where the file
-    // puts them says nothing.
-    std::vector<GameObject*> placed;
+    // Hierarchies whose place in the file says nothing about the world: what is moved into
+    // place at start (the characters, the items) and objects that only hold managers.
+    std::vector<GameObject*> notPlaces;
 };
 
 }  // namespace engine

@@ -107,7 +107,7 @@ public:
                 if (c->IsAlive() && c->Type() && c->Type()->places) c->Type()->places(*c, places_);
         }
         for (const auto& o : world_.Objects())
-            if (o->IsAlive() && o->Tag() != "Untagged" && !IsUi(*o) && !UnderAny(*o, places_.placed))
+            if (o->IsAlive() && o->Tag() != "Untagged" && !IsUi(*o) && !UnderAny(*o, places_.notPlaces))
                 fixtures_.push_back(o.get());
     }
 

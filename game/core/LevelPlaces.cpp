@@ -3,7 +3,9 @@
 #include "game/core/GameController.h"
 
 void LevelPlaces(const GameController& controller, engine::ScenePlaces& out) {
-    for (const Player_Attributes& player : controller.Players) out.placed.push_back(player.PlayerObject.Get());
+    // The controller's own object is tagged for the session to find, not a place.
+    out.notPlaces.push_back(&controller.GetGameObject());
+    for (const Player_Attributes& player : controller.Players) out.notPlaces.push_back(player.PlayerObject.Get());
     const std::vector<Level_Data>& levels = controller.Levels;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const Level_Data& level = levels[i];
@@ -12,7 +14,7 @@ void LevelPlaces(const GameController& controller, engine::ScenePlaces& out) {
         spawn.label = "level " + std::to_string(i + 1);
         for (const PlayerSpawn& secondary : level.SecondaryPlayers) spawn.markers.push_back(secondary.SpawnPoint.Get());
         for (const ItemSpawner& item : level.Items) {
-            out.placed.push_back(item.Item.Get());
+            out.notPlaces.push_back(item.Item.Get());
             spawn.markers.push_back(item.SpawnPoint.Get());
         }
         for (const Objectives_Info& objective : level.Objectives) spawn.markers.push_back(objective.FinishPoint.Get());

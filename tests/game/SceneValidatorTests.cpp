@@ -44,6 +44,14 @@ TEST_F(SceneValidatorTest, EachFixtureReportsItsOneProblemByTheObjectsPathAndId)
         {"ValidateUnreachable",
          {"Level_1/FinishPoint_1 (id 12): cannot be reached on the navigation mesh from level 1's spawn "
           "Level_1/PlayerSpawn (id 11)"}},
+        {"ValidateSpawnOffMesh",
+         {"Level_1/PlayerSpawn (id 11): the player's spawn point of level 1 has no walkable ground within 1.5 m "
+          "across and 2 m up or down"}},
+        {"ValidateNoGround",
+         {"Level_1/FinishPoint_1 (id 12): no walkable ground within 1.5 m across and 2 m up or down"}},
+        // Each spawn needs only its own level's places (the start-up destroys the others), and
+        // neither the controller's object nor the character it moves into place is a place.
+        {"ValidateTwoLevels", {}},
         {"ValidateInsideWall", {"Level_1/FinishPoint_1 (id 12): stands inside the solid collider of Room/Wall (id 7)"}},
         {"ValidateLights",
          {"Lamp (id 20): point light has range 0 (needs more than 0)",
