@@ -15,8 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 namespace engine {
 
@@ -53,6 +51,14 @@ bool IsStaticSolid(const Collider& c) {
 bool HasOwnSolid(const GameObject& o) {
     const std::vector<Collider*> colliders = o.GetComponents<Collider>();
     return std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return IsSolid(*c); });
+}
+
+// "Levels/Level_2/PlayerSpawn (id 321)": names from the root, and the id.
+std::string DescribeObject(const GameObject& object) {
+    std::string path;
+    for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
+        path = t->GetGameObject().Name() + (path.empty() ? "" : "/" + path);
+    return fmt::format("{} (id {})", path, object.Id());
 }
 
 std::string Line(const GameObject& o, const std::string& message) { return DescribeObject(o) + ": " + message; }
@@ -129,7 +135,7 @@ public:
             std::vector<std::string> from;  // the spawns it cannot be reached from
         };
         std::vector<Target> targets;
-        std::vector<GameObject*> grounded, offMesh;
+        std::vector<GameObject*> offMesh;
         for (const SpawnPlaces& s : places_.spawns) {
             if (!s.spawn || !s.spawn->IsAlive()) continue;
             Vec3 start;
@@ -255,13 +261,6 @@ private:
 };
 
 }  // namespace
-
-std::string DescribeObject(const GameObject& object) {
-    std::string path;
-    for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
-        path = t->GetGameObject().Name() + (path.empty() ? "" : "/" + path);
-    return fmt::format("{} (id {})", path, object.Id());
-}
 
 ValidationReport ValidateScene(World& world, const std::string& nameOrPath) {
     ValidationReport report;
