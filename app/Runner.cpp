@@ -199,7 +199,8 @@ int Run(int argc, char** argv) {
         ->check(WholeNumber("a whole number", 1, 8));
     auto* validate =
         cli.add_option("--validate", opt.validate,
-                       "Load a scene (a build-list name or a scene file path) headless, report its problems and exit");
+                       "Load a scene (a build-list name or a scene file path) headless, report its problems and exit")
+            ->check([](const std::string& v) { return v.empty() ? std::string("expected a scene") : std::string(); });
     // A check, not a run: nothing to play, script, dump or show.
     for (const char* run : {"--scene", "--frames", "--seconds", "--input", "--dump-scene", "--fullscreen",
                             "--no-vsync", "--fps-cap", "--screenshot", "--screenshot-scale"})
@@ -210,7 +211,8 @@ int Run(int argc, char** argv) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
 
-    if (!opt.validate.empty()) {
+    const bool validating = validate->count() > 0;
+    if (validating) {
         opt.headless = true;
         opt.scene = opt.validate;
     }
@@ -271,7 +273,7 @@ int Run(int argc, char** argv) {
         input->SetSource(std::move(script));
     }
 
-    if (!opt.validate.empty()) {
+    if (validating) {
         // The report is the output; the log file keeps every line as usual.
         engine::Log::SetConsole(false);
         const engine::ValidationReport report = engine::ValidateScene(world, scene);

@@ -33,6 +33,7 @@ TEST(Validate, ARunsOptionsOrAMissingSceneAreRefused) {
     const std::string scene = testing_support::Fixture("scenes/ValidateClean.json");
     EXPECT_EQ(RunGame({"--validate", scene, "--frames", "10", "--data-dir", dir.Path()}).code, 2);
     EXPECT_EQ(RunGame({"--validate", scene, "--scene", scene, "--data-dir", dir.Path()}).code, 2);
+    EXPECT_EQ(RunGame({"--validate", "", "--data-dir", dir.Path()}).code, 2);
     const Outcome missing = RunGame({"--validate", "NoSuchScene", "--data-dir", dir.Path()});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(Occurrences(missing.output, "NoSuchScene"), 1u) << missing.output;
