@@ -35,17 +35,16 @@ Template Template::Load(const std::string& name, std::string* error) {
     const std::string path = Assets::Path("templates/" + name + ".json");
     std::string why;
     auto json = SceneIO::ReadFile(path, &why);
-    Template t;
-    if (json && (!json->contains("object") || !(*json)["object"].is_object())) why = path + " holds no \"object\"";
-    else if (json) {
-        t = FromJson(name, (*json)["object"]);
+    if (json && json->contains("object") && (*json)["object"].is_object()) {
+        Template t = FromJson(name, (*json)["object"]);
         cache[name] = t;
         return t;
     }
+    if (json) why = path + " holds no \"object\"";
     const std::string text = fmt::format("Template '{}': {}", name, why);
     if (error) *error = text;
     else Log::Error(text);
-    return t;
+    return Template();
 }
 
 void Template::ClearCache() { Cache().clear(); }
