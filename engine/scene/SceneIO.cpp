@@ -267,6 +267,7 @@ BuildResult Build(World& world, const Json& objects, Transform* parent, const st
     world.BeginBuild();
     for (std::size_t i = 0; i < objects.size(); ++i) {
         b.ctx.object.clear();
+        b.ctx.objectId = 0;
         if (GameObject* o = b.BuildEntry(objects[i], parent, "objects", i)) result.roots.push_back(o);
     }
     b.ReadFields();

@@ -41,7 +41,7 @@ bool IsUi(const GameObject& o) {
     return false;
 }
 
-bool IsSolid(const Collider& c) { return c.IsAlive() && c.Enabled() && !c.isTrigger; }
+bool IsSolid(const Collider& c) { return c.IsAlive() && c.Enabled() && !c.IsTrigger(); }
 
 // Scenery: a solid that no body and no controller moves.
 bool IsStaticSolid(const Collider& c) {
