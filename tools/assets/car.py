@@ -1,6 +1,7 @@
 """The old family car in the garage. Front towards +z, origin on the ground under its
 centre. Separate nodes for what moves: "Bonnet" (hinged at its front edge; clips
-"FrontOpen"/"FrontClose"), "DriverDoor" (hinged at its front edge, on the left: +x),
+"FrontOpen"/"FrontClose"), "DriverDoor" (hinged at its front edge, on the +x side:
+the right, seen from the driver's seat facing +z),
 "FuelCap", "EngineBay", four wheels, and "DriverCamera" at the driver's eyes."""
 import math
 import os
