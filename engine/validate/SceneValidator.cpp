@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Layout.h"
 
 #include <fmt/format.h>
@@ -48,9 +49,12 @@ bool IsStaticSolid(const Collider& c) {
     return IsSolid(c) && !c.AttachedRigidbody() && !dynamic_cast<const CharacterController*>(&c);
 }
 
-bool HasOwnSolid(const GameObject& o) {
+// A fixture with a body of its own (a solid collider, or a shape drawn on it or its parts,
+// such as a door leaf hung on its jamb) may touch the walls; a bare marker may not.
+bool HasOwnBody(const GameObject& o) {
     const std::vector<Collider*> colliders = o.GetComponents<Collider>();
-    return std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return IsSolid(*c); });
+    if (std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return IsSolid(*c); })) return true;
+    return !o.GetComponentsInChildren<MeshRenderer>(true).empty();
 }
 
 // "Levels/Level_2/PlayerSpawn (id 321)": names from the root, and the id.
@@ -175,7 +179,7 @@ public:
         };
         std::vector<Marker> markers;
         auto add = [&](GameObject* o, const std::vector<GameObject*>* absent) {
-            if (!o || !o->IsAlive() || HasOwnSolid(*o)) return;
+            if (!o || !o->IsAlive() || HasOwnBody(*o)) return;
             if (std::none_of(markers.begin(), markers.end(), [&](const Marker& m) { return m.object == o; }))
                 markers.push_back({o, absent});
         };
