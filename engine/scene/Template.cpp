@@ -32,6 +32,12 @@ Template Template::FromJson(std::string name, Json object) {
 Template Template::Load(const std::string& name, std::string* error) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
+    if (!Assets::IsPlainName(name)) {
+        const std::string text = fmt::format("Template '{}' is not a plain name", name);
+        if (error) *error = text;
+        else Log::Error(text);
+        return Template();
+    }
     const std::string path = Assets::Path("templates/" + name + ".json");
     std::string why;
     auto json = SceneIO::ReadFile(path, &why);

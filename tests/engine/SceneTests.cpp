@@ -204,6 +204,8 @@ TEST_F(SceneTest, BadEntriesAreReportedAndTheRestLoads) {
          "has no component"},
         {"missing template", R"({"name": "Bad", "components": [{"type": "Everything", "fields": {"spawn": {"template": "Nope"}}}]})",
          "field 'spawn'"},
+        {"template outside its folder", R"({"name": "Bad", "components": [{"type": "Everything", "fields": {"spawn": {"template": "../scenes/S"}}}]})",
+         "Template '../scenes/S' is not a plain name"},
         {"bad vector", R"({"name": "Bad", "position": [1, 2]})", "object 'Bad', field 'position'"},
         {"bad layer", R"({"name": "Bad", "layer": "Nowhere"})", "unknown layer"},
         {"duplicate id", R"({"id": 1, "name": "Bad"})", "used twice"},
