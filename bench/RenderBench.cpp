@@ -16,12 +16,14 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 using namespace engine;
@@ -162,7 +164,7 @@ bool HouseFromTheHall(World& world) {
     return true;
 }
 
-void Frames(benchmark::State& state, const std::function<bool(World&)>& build) {
+void Frames(benchmark::State& state, const std::string& name, const std::function<bool(World&)>& build) {
     Log::SetConsole(false);
     game::RegisterGameTypes();
     Application::SetHeadless(false);
@@ -193,6 +195,11 @@ void Frames(benchmark::State& state, const std::function<bool(World&)>& build) {
         window.Swap();
     };
     for (int i = 0; i < 10; ++i) frame();  // shaders compiled, buffers uploaded, caches warm
+    // WH_BENCH_SHOTS=DIR keeps a picture of each case, to see what was measured.
+    if (const char* shots = std::getenv("WH_BENCH_SHOTS")) {
+        ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png", 1);
+        frame();
+    }
     for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -212,18 +219,18 @@ void Frames(benchmark::State& state, const std::function<bool(World&)>& build) {
 }
 
 void SandboxFrame(benchmark::State& state) {
-    Frames(state, [](World& world) { return world.LoadSceneNow("Sandbox"); });
+    Frames(state, "Sandbox", [](World& world) { return world.LoadSceneNow("Sandbox"); });
 }
 
 void FurnishedRoomsFrame(benchmark::State& state) {
     const int boxes = static_cast<int>(state.range(0));
-    Frames(state, [boxes](World& world) {
+    Frames(state, "FurnishedRooms" + std::to_string(boxes), [boxes](World& world) {
         FurnishedRooms(world, boxes);
         return true;
     });
 }
 
-void HouseFrame(benchmark::State& state) { Frames(state, HouseFromTheHall); }
+void HouseFrame(benchmark::State& state) { Frames(state, "House", HouseFromTheHall); }
 
 }  // namespace
 
