@@ -216,6 +216,7 @@ void Frames(benchmark::State& state, const std::string& name, const std::functio
     pass("depth", s.depth);
     pass("lit", s.lit);
     state.counters["uiDraws"] = s.ui.drawCalls;
+    state.counters["mergedCells"] = s.mergedCells;  // in the last frame: 0 while nothing static changes
 }
 
 void SandboxFrame(benchmark::State& state) {

@@ -85,6 +85,24 @@ struct Program {
     // the same lights sets only what differs.
     const void* material = nullptr;
     std::uint64_t lightSet = ~0ull;
+    // The placement uniforms last set; merged geometry all has the identity, so a run of
+    // merged draws sets them once (a software rasteriser copies the uniforms per change).
+    bool placed = false;
+    Mat4 model{1};
+    Vec3 scale{1};
+    // Sets uModel (and for lit programs uNormalMatrix and uObjectScale) unless they hold
+    // these already.
+    void Place(const Mat4& m, const Vec3& s, bool lit) {
+        if (placed && m == model && (!lit || s == scale)) return;
+        placed = true;
+        model = m;
+        scale = s;
+        glUniformMatrix4fv((*this)["uModel"], 1, GL_FALSE, glm::value_ptr(m));
+        if (!lit) return;
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m)));
+        glUniformMatrix3fv((*this)["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform3fv((*this)["uObjectScale"], 1, glm::value_ptr(glm::abs(s)));
+    }
     std::unordered_map<std::string, GLint> locations;
     GLint operator[](const char* name) {
         auto it = locations.find(name);
@@ -130,6 +148,7 @@ struct TrackedRenderer {
     const void* shape = nullptr;  // the model mesh or primitive drawn; parts are remade when it changes
     std::uint64_t version = 0;    // of the transform the bounds were worked out for
     std::uint64_t frame = 0;      // last frame it was gathered
+    std::uint64_t moved = 0;      // last frame its transform changed after it was first seen
     std::vector<DrawItem> parts;
 };
 
@@ -444,6 +463,8 @@ namespace {
 // Static geometry is merged per material within cells of this size (metres), so that the
 // merged draws can still be culled.
 constexpr float CellSize = 4;
+// Frames a static renderer that moved must stand still before it is merged again.
+constexpr std::uint64_t StillFrames = 30;
 
 // Everything one frame draws, gathered once and used by every camera and the captures.
 struct FrameScene {
@@ -553,6 +574,7 @@ struct Renderer::Frame {
         }
         const Transform& transform = r->GetTransform();
         if (transform.Version() != t.version) {
+            if (t.version != 0) t.moved = m.frame;
             t.version = transform.Version();
             const Mat4& world = transform.LocalToWorldMatrix();
             const Vec3 scale = transform.LossyScale();
@@ -579,7 +601,11 @@ struct Renderer::Frame {
             if (!r->Enabled()) continue;
             TrackedRenderer& t = Track(r);
             const bool skinned = std::any_of(t.parts.begin(), t.parts.end(), [](const DrawItem& d) { return d.mesh->skinned; });
-            if (r->isStatic && !skinned) {
+            // A static renderer that moves anyway (a door flagged static, furniture in the
+            // lift) is drawn on its own while it moves and merged again once it has stood
+            // still a while, rather than merging its cell again every frame.
+            const bool still = t.moved == 0 || m.frame - t.moved > StillFrames;
+            if (r->isStatic && !skinned && still) {
                 statics.push_back(r);
                 std::uint64_t h = Mix(reinterpret_cast<std::uintptr_t>(r), t.version);
                 h = Mix(Mix(h, reinterpret_cast<std::uintptr_t>(t.shape)), r->castShadows ? 1 : 2);
@@ -642,6 +668,7 @@ struct Renderer::Frame {
             if (m.batches.count(key)) continue;
             Batch& b = m.batches[key];
             b.hash = g.hash;
+            ++stats.mergedCells;
             const DrawItem& first = *g.members.front().part;
             MergedMesh merged;
             DrawItem& item = b.item;
@@ -736,6 +763,7 @@ struct Renderer::Frame {
         for (Program* p : {&m.depth, &m.depthSkinned}) {
             glUseProgram(p->id);
             glUniformMatrix4fv((*p)["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+            p->placed = false;
         }
         const Program* current = nullptr;
         const GpuMesh* bound = nullptr;
@@ -743,7 +771,7 @@ struct Renderer::Frame {
             Program& p = d->joints >= 0 ? m.depthSkinned : m.depth;
             if (&p != current) glUseProgram(p.id);
             current = &p;
-            glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(d->model));
+            p.Place(d->model, d->scale, false);
             if (d->joints >= 0)
                 glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d->joints)]));
             if (faceByMirror) glFrontFace(glm::determinant(glm::mat3(d->model)) < 0 ? GL_CCW : GL_CW);
@@ -791,6 +819,7 @@ struct Renderer::Frame {
         p.pass = m.pass;
         p.material = nullptr;
         p.lightSet = ~0ull;
+        p.placed = false;
         const RenderSettings& s = f.settings;
         glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
         glUniform1i(p["uShadowMap"], 1);
@@ -856,10 +885,7 @@ struct Renderer::Frame {
                 glUniform3fv(p["uLightSpot"], d.lightCount, glm::value_ptr(spot[0]));
             }
             p.lightSet = lightSet;
-            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-            glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniformMatrix3fv(p["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
-            glUniform3fv(p["uObjectScale"], 1, glm::value_ptr(glm::abs(d.scale)));
+            p.Place(d.model, d.scale, true);
             if (d.joints >= 0)
                 glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d.joints)]));
             const ModelMaterial* mm = d.modelMaterial;

@@ -200,4 +200,43 @@ TEST_F(Display, ChangesToTheStaticSetShowInTheNextFrame) {
     }
 }
 
+TEST_F(Display, StaticGeometryIsMergedAgainOnlyWhenTheStaticSetChanges) {
+    engine::World world;
+    Eye(world);
+    auto* a = Box(world, {0, 0, 4});
+    auto* b = Box(world, {1.5f, 0, 4});
+    auto* far = Box(world, {0, 0, 12});
+    auto* farther = Box(world, {1.5f, 0, 12});  // shares the far box's cell
+    for (auto* r : {a, b, far, farther}) r->isStatic = true;
+    struct Step {
+        const char* what;
+        void (*apply)(engine::MeshRenderer& a, engine::MeshRenderer& far);
+        int merged;  // cells merged in that frame
+    };
+    const Step steps[] = {
+        {"the first frame merges both cells", [](engine::MeshRenderer&, engine::MeshRenderer&) {}, 2},
+        {"nothing changed", [](engine::MeshRenderer&, engine::MeshRenderer&) {}, 0},
+        {"the far box moves: its cell is merged without it",
+         [](engine::MeshRenderer&, engine::MeshRenderer& f) { f.GetTransform().Translate({0, 0, 0.1f}); }, 1},
+        {"it keeps moving: drawn on its own, nothing merged",
+         [](engine::MeshRenderer&, engine::MeshRenderer& f) { f.GetTransform().Translate({0, 0, 0.1f}); }, 0},
+        {"a near box turns red: its cell alone",
+         [](engine::MeshRenderer& n, engine::MeshRenderer&) { n.material.color = {1, 0, 0, 1}; }, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.apply(*a, *far);
+        Frames(world, 1);
+        EXPECT_EQ(renderer.Stats().mergedCells, s.merged);
+    }
+    // Standing still again, the far box joins the merged geometry once more, in one frame.
+    int merged = 0;
+    for (int i = 0; i < 40; ++i) {
+        Frames(world, 1);
+        merged += renderer.Stats().mergedCells;
+    }
+    EXPECT_EQ(merged, 1);
+    EXPECT_EQ(renderer.Stats().lit.objects + renderer.Stats().lit.culled, 4);
+}
+
 }  // namespace
