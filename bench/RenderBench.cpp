@@ -1,28 +1,177 @@
-// Frames per second of the sandbox room at 1280x720: a frame of game logic, the scene
-// (shadow pass, depth pre-pass, lit pass), the UI layer and the swap. Needs a display:
+// Frames per second at 1280x720: a frame of game logic, the scene (shadow pass, depth
+// pre-pass, lit pass), the UI layer and the swap. Needs a display:
 //   xvfb-run -a build/release/bench/RenderBench
-// Under Xvfb this measures Mesa's software rasteriser (llvmpipe) on the CPU.
+// Under Xvfb this measures Mesa's software rasteriser (llvmpipe) on the CPU, where every
+// draw call costs: the renderer's counters per pass are printed beside the frame rate, so a
+// slower frame shows which pass grew.
+//
+// Cases: the sandbox room; furnished rooms of boxes (300 and 1,500) lit by the torch on the
+// camera and two lamps; the house's storeys seen from the hall at eye height.
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
 using namespace engine;
 
 namespace {
 
-void SandboxFrame(benchmark::State& state) {
+Color Rgb(int hex) {
+    return {static_cast<float>((hex >> 16) & 255) / 255.f, static_cast<float>((hex >> 8) & 255) / 255.f,
+            static_cast<float>(hex & 255) / 255.f, 1};
+}
+
+Material Surface(int color, SurfacePattern pattern, int patternColor, float scale, float smoothness) {
+    Material m;
+    m.color = Rgb(color);
+    m.pattern = pattern;
+    m.patternColor = Rgb(patternColor);
+    m.patternScale = scale;
+    m.smoothness = smoothness;
+    return m;
+}
+
+void SandboxLook(World& world) {
+    world.SceneSettings()["render"] = {{"ambientSky", "#20232d"}, {"ambientGround", "#0e0b09"},
+                                       {"ambientIntensity", 1.0},  {"fogColor", "#050607"},
+                                       {"fogDensity", 0.07},       {"exposure", 1.3},
+                                       {"vignette", 0.4},          {"grain", 0.015}};
+}
+
+// A camera at eye height with the shadowed torch on it, as the player carries it.
+Transform& Eye(World& world) {
+    GameObject* eye = world.CreateObject("Eye");
+    auto* cam = eye->AddComponent<Camera>();
+    cam->fieldOfView = 65;
+    cam->nearClipPlane = 0.05f;
+    cam->farClipPlane = 60;
+    cam->backgroundColor = Rgb(0x050607);
+    GameObject* torch = world.CreateObject("Torch", &eye->GetTransform());
+    torch->GetTransform().SetLocalPosition({0.2f, -0.2f, 0.1f});
+    auto* l = torch->AddComponent<Light>();
+    l->type = LightType::Spot;
+    l->color = Rgb(0xfff0d8);
+    l->intensity = 7;
+    l->range = 14;
+    l->spotAngle = 55;
+    l->innerSpotAngle = 25;
+    l->shadows = true;
+    return eye->GetTransform();
+}
+
+void Lamp(World& world, Vec3 at) {
+    GameObject* o = world.CreateObject("Lamp");
+    o->GetTransform().SetPosition(at);
+    auto* l = o->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->color = Rgb(0xffb060);
+    l->intensity = 2.6f;
+    l->range = 6;
+}
+
+// Rooms of 4 x 4 m in a grid, 25 boxes each: floor, ceiling, two walls with door gaps, a
+// table, two chairs, a bed, a shelf (all static) and one loose box on the table. The camera
+// stands in the first room looking across the grid.
+void FurnishedRooms(World& world, int boxes) {
+    SandboxLook(world);
+    const Material floor = Surface(0x6b4a2e, SurfacePattern::Planks, 0x3a2616, 1, 0.35f);
+    const Material ceiling = Surface(0x57534b, SurfacePattern::Noise, 0x403c35, 1.5f, 0.05f);
+    const Material wall = Surface(0x5a5446, SurfacePattern::Wallpaper, 0x3c3a2c, 1, 0.1f);
+    const Material wood = Surface(0x5b3a22, SurfacePattern::Wood, 0x2e1c0f, 2, 0.3f);
+    const Material fabric = Surface(0x6a6f7a, SurfacePattern::None, 0, 1, 0.05f);
+    const Material item = Surface(0xb89a4a, SurfacePattern::None, 0, 1, 0.6f);
+    int made = 0;
+    auto box = [&](Vec3 centre, Vec3 size, const Material& m, bool isStatic = true) {
+        auto* r = world.CreateObject("Box")->AddComponent<MeshRenderer>();
+        r->GetTransform().SetPosition(centre);
+        r->GetTransform().SetLocalScale(size);
+        r->material = m;
+        r->isStatic = isStatic;
+        ++made;
+    };
+    const int rooms = std::max(1, boxes / 25);
+    const int cols = std::max(1, static_cast<int>(std::lround(std::sqrt(rooms * 1.6))));
+    for (int i = 0; i < rooms; ++i) {
+        const float x = static_cast<float>(i % cols) * 4, z = static_cast<float>(i / cols) * 4;
+        box({x + 2, -0.1f, z + 2}, {4, 0.2f, 4}, floor);
+        box({x + 2, 3.1f, z + 2}, {4, 0.2f, 4}, ceiling);
+        // South and west walls, each with a door 1 m wide and 2.1 m high.
+        box({x + 0.75f, 1.5f, z}, {1.5f, 3, 0.1f}, wall);
+        box({x + 3.25f, 1.5f, z}, {1.5f, 3, 0.1f}, wall);
+        box({x + 2, 2.55f, z}, {1, 0.9f, 0.1f}, wall);
+        box({x, 1.5f, z + 0.75f}, {0.1f, 3, 1.5f}, wall);
+        box({x, 1.5f, z + 3.25f}, {0.1f, 3, 1.5f}, wall);
+        box({x, 2.55f, z + 2}, {0.1f, 0.9f, 1}, wall);
+        // Table and its legs.
+        box({x + 2, 0.75f, z + 2}, {1.4f, 0.06f, 0.8f}, wood);
+        for (float dx : {-0.62f, 0.62f})
+            for (float dz : {-0.32f, 0.32f}) box({x + 2 + dx, 0.36f, z + 2 + dz}, {0.06f, 0.72f, 0.06f}, wood);
+        // Two chairs: seat and back.
+        for (float side : {-1.f, 1.f}) {
+            box({x + 2 + side * 0.3f, 0.45f, z + 2 + side * 0.7f}, {0.45f, 0.05f, 0.45f}, wood);
+            box({x + 2 + side * 0.3f, 0.75f, z + 2 + side * 0.92f}, {0.45f, 0.6f, 0.05f}, wood);
+        }
+        // Bed: frame, mattress, pillow.
+        box({x + 3.4f, 0.2f, z + 1}, {0.9f, 0.4f, 1.9f}, wood);
+        box({x + 3.4f, 0.48f, z + 1}, {0.85f, 0.16f, 1.85f}, fabric);
+        box({x + 3.4f, 0.62f, z + 0.25f}, {0.6f, 0.12f, 0.3f}, fabric);
+        // Shelf: two sides, two boards.
+        box({x + 0.3f, 0.9f, z + 3.1f}, {0.3f, 1.8f, 0.04f}, wood);
+        box({x + 0.3f, 0.9f, z + 3.9f}, {0.3f, 1.8f, 0.04f}, wood);
+        box({x + 0.3f, 0.6f, z + 3.5f}, {0.3f, 0.03f, 0.8f}, wood);
+        box({x + 0.3f, 1.2f, z + 3.5f}, {0.3f, 0.03f, 0.8f}, wood);
+        // Something to pick up: not static.
+        box({x + 2.3f, 0.83f, z + 2.1f}, {0.2f, 0.1f, 0.15f}, item, false);
+    }
+    Transform& eye = Eye(world);
+    eye.SetPosition({0.6f, 1.6f, 0.6f});
+    eye.SetRotation(Math::Euler(5, 30, 0));
+    Lamp(world, {2, 2.6f, 2});
+    Lamp(world, {6, 2.6f, 6});
+}
+
+// The house's storeys from the hall at eye height, looking north into the house.
+bool HouseFromTheHall(World& world) {
+    if (!world.LoadSceneNow(std::string(WH_BENCH_DIR) + "/scenes/HouseView.json")) return false;
+    GameObject* hallFloor = world.Find("Ground_Hall_Floor");
+    auto* floor = hallFloor ? hallFloor->GetComponent<MeshRenderer>() : nullptr;
+    if (!floor) return false;
+    Vec3 lo, hi;
+    floor->LocalBounds(lo, hi);
+    const Transform& t = hallFloor->GetTransform();
+    const Vec3 a = t.TransformPoint(lo), b = t.TransformPoint(hi);
+    const Vec3 centre = (a + b) * 0.5f;
+    const float south = std::min(a.z, b.z);
+    GameObject* eye = world.Find("Eye");
+    eye->GetTransform().SetPosition({centre.x, 1.6f, south + 0.8f});
+    eye->GetTransform().SetRotation(Math::Euler(5, 0, 0));
+    world.Find("HallLamp")->GetTransform().SetPosition({centre.x, 2.4f, centre.z});
+    world.Find("DiningLamp")->GetTransform().SetPosition({centre.x, 2.4f, centre.z + 5.5f});
+    return true;
+}
+
+void Frames(benchmark::State& state, const std::string& name, const std::function<bool(World&)>& build) {
     Log::SetConsole(false);
     game::RegisterGameTypes();
     Application::SetHeadless(false);
     Window window;
     WindowOptions options;
-    options.width = static_cast<int>(state.range(0));
-    options.height = static_cast<int>(state.range(1));
+    options.width = 1280;
+    options.height = 720;
     options.vsync = false;
     std::string error;
     if (!window.Open(options, &error)) {
@@ -35,8 +184,8 @@ void SandboxFrame(benchmark::State& state) {
         return;
     }
     World world;
-    if (!world.LoadSceneNow("Sandbox")) {
-        state.SkipWithError("the Sandbox scene does not load");
+    if (!build(world)) {
+        state.SkipWithError("the scene does not load");
         return;
     }
     auto frame = [&] {
@@ -46,12 +195,46 @@ void SandboxFrame(benchmark::State& state) {
         window.Swap();
     };
     for (int i = 0; i < 10; ++i) frame();  // shaders compiled, buffers uploaded, caches warm
+    // WH_BENCH_SHOTS=DIR keeps a picture of each case, to see what was measured.
+    if (const char* shots = std::getenv("WH_BENCH_SHOTS")) {
+        ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png", 1);
+        frame();
+    }
     for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["drawCalls"] = renderer.Stats().drawCalls;
+    const RenderStats& s = renderer.Stats();
+    state.counters["drawCalls"] = s.drawCalls;
+    auto pass = [&](const char* name, const PassStats& p) {
+        const std::string n(name);
+        state.counters[n + "Objects"] = p.objects;
+        state.counters[n + "Draws"] = p.drawCalls;
+        state.counters[n + "Tris"] = p.triangles;
+        state.counters[n + "Culled"] = p.culled;
+    };
+    pass("shadow", s.shadow);
+    pass("depth", s.depth);
+    pass("lit", s.lit);
+    state.counters["uiDraws"] = s.ui.drawCalls;
+    state.counters["mergedCells"] = s.mergedCells;  // in the last frame: 0 while nothing static changes
 }
+
+void SandboxFrame(benchmark::State& state) {
+    Frames(state, "Sandbox", [](World& world) { return world.LoadSceneNow("Sandbox"); });
+}
+
+void FurnishedRoomsFrame(benchmark::State& state) {
+    const int boxes = static_cast<int>(state.range(0));
+    Frames(state, "FurnishedRooms" + std::to_string(boxes), [boxes](World& world) {
+        FurnishedRooms(world, boxes);
+        return true;
+    });
+}
+
+void HouseFrame(benchmark::State& state) { Frames(state, "House", HouseFromTheHall); }
 
 }  // namespace
 
-BENCHMARK(SandboxFrame)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(SandboxFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(FurnishedRoomsFrame)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(HouseFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

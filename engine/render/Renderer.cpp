@@ -19,6 +19,7 @@
 #include "engine/render/Window.h"
 #include "engine/scene/Assets.h"
 #include "engine/render/UiDraw.h"
+#include "engine/render/Visibility.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
@@ -26,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -78,6 +81,28 @@ GLuint Link(const char* vs, const char* fs, std::string& log) {
 struct Program {
     GLuint id = 0;
     std::uint64_t pass = 0;  // the camera pass whose shared uniforms it holds
+    // What the last draw of the pass left set, so the next draw of the same material or
+    // the same lights sets only what differs.
+    const void* material = nullptr;
+    std::uint64_t lightSet = ~0ull;
+    // The placement uniforms last set; merged geometry all has the identity, so a run of
+    // merged draws sets them once (a software rasteriser copies the uniforms per change).
+    bool placed = false;
+    Mat4 model{1};
+    Vec3 scale{1};
+    // Sets uModel (and for lit programs uNormalMatrix and uObjectScale) unless they hold
+    // these already.
+    void Place(const Mat4& m, const Vec3& s, bool lit) {
+        if (placed && m == model && (!lit || s == scale)) return;
+        placed = true;
+        model = m;
+        scale = s;
+        glUniformMatrix4fv((*this)["uModel"], 1, GL_FALSE, glm::value_ptr(m));
+        if (!lit) return;
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m)));
+        glUniformMatrix3fv((*this)["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform3fv((*this)["uObjectScale"], 1, glm::value_ptr(glm::abs(s)));
+    }
     std::unordered_map<std::string, GLint> locations;
     GLint operator[](const char* name) {
         auto it = locations.find(name);
@@ -87,8 +112,8 @@ struct Program {
 };
 
 struct GpuMesh {
-    std::shared_ptr<const Mesh> mesh;  // keeps the key alive
-    GLuint vao = 0, vbo = 0, ebo = 0, skinVbo = 0;
+    std::shared_ptr<const Mesh> mesh;  // keeps the key alive; null for merged geometry
+    GLuint vao = 0, vbo = 0, ebo = 0, skinVbo = 0, patternVbo = 0;
     GLsizei count = 0;
     bool skinned = false;
 };
@@ -99,18 +124,41 @@ enum MapBits { BaseMap = 1, NormalMap = 2, MetalRoughMap = 4, EmissionMap = 8 };
 // The joints a skinned draw may use; the shaders' uJoints arrays have this size.
 constexpr int MaxJoints = 48;
 
+// One draw: a part of one renderer, or the merged static geometry of one material in one
+// cell (renderer null, model matrix the identity).
 struct DrawItem {
-    const MeshRenderer* renderer;
-    GpuMesh* mesh;
-    const Model* source;                 // with modelMaterial: a part of this model's mesh
-    const ModelMaterial* modelMaterial;  // null: the renderer's own material
-    Mat4 model;
-    Vec3 scale;
-    Vec3 centre{0};  // of the world bounds
-    float radius = 0;
+    const MeshRenderer* renderer = nullptr;
+    GpuMesh* mesh = nullptr;
+    const Model* source = nullptr;                 // with modelMaterial: a part of this model's mesh
+    const ModelMaterial* modelMaterial = nullptr;  // null: `material`
+    const Material* material = nullptr;
+    Mat4 model{1};
+    Vec3 scale{1};     // what patterns are scaled by (1 for merged geometry: its vertices carry it)
+    Aabb bounds;       // in the world
+    bool castShadows = true;
+    int members = 1;   // renderer parts drawn by this one draw
+    int triangles = 0;
     int lights[8] = {};  // indices into the frame's lights that reach this object
-    int lightCount = 0;
+    int lightCount = -1;  // -1: not worked out yet this frame
     int joints = -1;     // first of this draw's joint matrices in the frame's palette; -1 unskinned
+};
+
+// A renderer as last seen: its parts with bounds kept to its transform's version.
+struct TrackedRenderer {
+    const void* shape = nullptr;  // the model mesh or primitive drawn; parts are remade when it changes
+    std::uint64_t version = 0;    // of the transform the bounds were worked out for
+    std::uint64_t frame = 0;      // last frame it was gathered
+    std::uint64_t moved = 0;      // last frame its transform changed after it was first seen
+    std::vector<DrawItem> parts;
+};
+
+// Static geometry of one material in one cell, merged into one mesh.
+struct Batch {
+    std::uint64_t hash = 0;  // of the members it was made from
+    GpuMesh gpu;
+    Material material;
+    std::shared_ptr<const Model> model;  // keeps the model material alive
+    DrawItem item;
 };
 
 // A model's material as the lit shader's surface: glTF keeps linear colours, ours are picked
@@ -143,6 +191,12 @@ struct Renderer::Impl {
     Program depth, depthSkinned;
     std::uint64_t pass = 0;
     std::map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const MeshRenderer*, TrackedRenderer> tracked;
+    std::uint64_t frame = 0;
+    // Merged static geometry by cell and material, and what the static set looked like
+    // when it was last merged.
+    std::map<std::string, Batch> batches;
+    std::uint64_t staticHash = 0;
     std::map<std::string, GLuint> images;
     // Model images by model and image, decoded when first drawn.
     std::map<std::pair<const Model*, int>, GLuint> modelImages;
@@ -155,12 +209,8 @@ struct Renderer::Impl {
     SpriteTextureCache sprites;
 
     ~Impl() {
-        for (auto& [k, m] : meshes) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ebo);
-            if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
-        }
+        for (auto& [k, m] : meshes) Release(m);
+        for (auto& [k, b] : batches) Release(b.gpu);
         for (auto& [k, t] : images) glDeleteTextures(1, &t);
         for (auto& [k, t] : modelImages)
             if (t != whiteTexture) glDeleteTextures(1, &t);
@@ -211,34 +261,49 @@ struct Renderer::Impl {
         if (it != meshes.end()) return &it->second;
         GpuMesh g;
         g.mesh = mesh;
-        g.count = static_cast<GLsizei>(mesh->indices.size());
+        Fill(g, *mesh, nullptr);
+        return &meshes.emplace(mesh.get(), std::move(g)).first->second;
+    }
+
+    // Vertex and index buffers for `mesh`; the pattern attributes from `pattern` (merged
+    // geometry) or else the mesh's own positions and normals.
+    static void Fill(GpuMesh& g, const Mesh& mesh, const std::vector<PatternVertex>* pattern) {
+        g.count = static_cast<GLsizei>(mesh.indices.size());
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
-                     mesh->vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &g.ebo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                     mesh->indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, tangent)));
-        if (!mesh->skin.empty()) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        auto attribute = [](GLuint index, GLint size, GLsizei stride, std::size_t offset) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        };
+        attribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+        attribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+        attribute(2, 2, sizeof(MeshVertex), offsetof(MeshVertex, uv));
+        attribute(3, 4, sizeof(MeshVertex), offsetof(MeshVertex, tangent));
+        if (pattern) {
+            glGenBuffers(1, &g.patternVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.patternVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern->size() * sizeof(PatternVertex)),
+                         pattern->data(), GL_STATIC_DRAW);
+            attribute(6, 3, sizeof(PatternVertex), offsetof(PatternVertex, position));
+            attribute(7, 3, sizeof(PatternVertex), offsetof(PatternVertex, normal));
+        } else {
+            attribute(6, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+            attribute(7, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+        }
+        if (!mesh.skin.empty()) {
             g.skinned = true;
             glGenBuffers(1, &g.skinVbo);
             glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->skin.size() * sizeof(MeshSkinWeights)),
-                         mesh->skin.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.skin.size() * sizeof(MeshSkinWeights)),
+                         mesh.skin.data(), GL_STATIC_DRAW);
             glEnableVertexAttribArray(4);
             glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, sizeof(MeshSkinWeights),
                                    reinterpret_cast<void*>(offsetof(MeshSkinWeights, joints)));
@@ -247,7 +312,15 @@ struct Renderer::Impl {
                                   reinterpret_cast<void*>(offsetof(MeshSkinWeights, weights)));
         }
         glBindVertexArray(0);
-        return &meshes.emplace(mesh.get(), std::move(g)).first->second;
+    }
+
+    static void Release(GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
+        if (m.patternVbo) glDeleteBuffers(1, &m.patternVbo);
+        m = GpuMesh{};
     }
 
     GLuint Image(const std::string& path) {
@@ -387,6 +460,12 @@ bool Renderer::Init(std::string* error) {
 
 namespace {
 
+// Static geometry is merged per material within cells of this size (metres), so that the
+// merged draws can still be culled.
+constexpr float CellSize = 4;
+// Frames a static renderer that moved must stand still before it is merged again.
+constexpr std::uint64_t StillFrames = 30;
+
 // Everything one frame draws, gathered once and used by every camera and the captures.
 struct FrameScene {
     RenderSettings settings;
@@ -397,7 +476,9 @@ struct FrameScene {
     Vec4 dirRange[MaxLights]{};
     Vec3 color[MaxLights]{};
     Vec3 spot[MaxLights]{};
+    float halfAngle[MaxLights]{};  // of spot lights' cones, radians
     bool shadowOn = false;
+    Light* shadowLight = nullptr;
     Mat4 shadowMatrix{1};
     Mat4 shadowViewProj{1};
     std::vector<Mat4> joints;  // skinned draws' joint matrices, MaxJoints each
@@ -420,123 +501,302 @@ void AddJoints(FrameScene& f, DrawItem& d) {
                 toMesh * bone->GetTransform().LocalToWorldMatrix() * skin.inverseBind[i];
 }
 
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+std::uint64_t Bits(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+std::uint64_t HashOf(const Material& m) {
+    std::uint64_t h = static_cast<std::uint64_t>(m.pattern);
+    for (const Color& c : {m.color, m.patternColor, m.emission})
+        for (float v : {c.r, c.g, c.b, c.a}) h = Mix(h, Bits(v));
+    for (float v : {m.emissionIntensity, m.patternScale, m.smoothness}) h = Mix(h, Bits(v));
+    return Mix(h, std::hash<std::string>()(m.image));
+}
+
+// What the lit program and its uniforms are chosen by, for sorting.
+const void* MaterialIdentity(const DrawItem& d) {
+    return d.modelMaterial ? static_cast<const void*>(d.modelMaterial) : static_cast<const void*>(d.material);
+}
+
+int MapsOf(const ModelMaterial* mm) {
+    return !mm ? 0
+               : (mm->baseColorImage >= 0 ? BaseMap : 0) | (mm->normalImage >= 0 ? NormalMap : 0) |
+                     (mm->metallicRoughnessImage >= 0 ? MetalRoughMap : 0) | (mm->emissionImage >= 0 ? EmissionMap : 0);
+}
+
 }  // namespace
 
-void Renderer::RenderFrame(World& world, Window& window) {
-    Impl& m = *impl_;
-    const int width = window.DrawableWidth(), height = window.DrawableHeight();
-    FrameScene f;
-    f.settings = RenderSettings::FromScene(world.SceneSettings());
-    f.cameras = CamerasInDrawOrder(world);
+// The steps of a frame, each its own function over the frame's scene.
+struct Renderer::Frame {
+    Renderer::Impl& m;
+    RenderStats& stats;
+    FrameScene& f;
+    World& world;
 
-    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->Enabled()) continue;
-        auto add = [&](const std::shared_ptr<const Mesh>& part, const Model* model, const ModelMaterial* material) {
-            GpuMesh* g = m.Upload(part);
-            if (!g) return;
-            DrawItem d{r, g, model, material, r->GetTransform().LocalToWorldMatrix(), r->GetTransform().LossyScale()};
-            const Mesh& mesh = *g->mesh;
-            const Vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
-            d.centre = Vec3(d.model * Vec4(localCentre, 1));
-            // A sphere round the bounds, stretched by the largest axis scale.
-            const glm::mat3 lin(d.model);
-            const float stretch = std::max({glm::length(lin[0]), glm::length(lin[1]), glm::length(lin[2])});
-            d.radius = std::max(d.radius, glm::length((mesh.boundsMax - mesh.boundsMin) * 0.5f) * stretch);
-            AddJoints(f, d);
-            f.items.push_back(d);
+    // ---- gather ----
+
+    // The parts a renderer draws, made again when what it draws changes; bounds follow the
+    // transform's version.
+    TrackedRenderer& Track(MeshRenderer* r) {
+        TrackedRenderer& t = m.tracked[r];
+        t.frame = m.frame;
+        const ModelMesh* modelMesh = r->GetModelMesh();
+        const void* shape = modelMesh ? static_cast<const void*>(modelMesh) : static_cast<const void*>(r->GetPrimitive().get());
+        if (shape != t.shape || t.parts.empty()) {
+            t.shape = shape;
+            t.parts.clear();
+            t.version = 0;
+            auto add = [&](const std::shared_ptr<const Mesh>& part, const Model* model, const ModelMaterial* material) {
+                GpuMesh* g = m.Upload(part);
+                if (!g) return;
+                DrawItem d;
+                d.renderer = r;
+                d.mesh = g;
+                d.source = model;
+                d.modelMaterial = material;
+                d.triangles = g->count / 3;
+                t.parts.push_back(d);
+            };
+            if (modelMesh) {
+                static const ModelMaterial fallback;
+                const Model* model = r->GetModel();
+                for (const ModelSubmesh& part : modelMesh->parts)
+                    add(part.mesh, model,
+                        part.material >= 0 ? &model->materials[static_cast<std::size_t>(part.material)] : &fallback);
+            } else {
+                add(r->GetPrimitive(), nullptr, nullptr);
+            }
+        }
+        const Transform& transform = r->GetTransform();
+        if (transform.Version() != t.version) {
+            if (t.version != 0) t.moved = m.frame;
+            t.version = transform.Version();
+            const Mat4& world = transform.LocalToWorldMatrix();
+            const Vec3 scale = transform.LossyScale();
+            for (DrawItem& d : t.parts) {
+                d.model = world;
+                d.scale = scale;
+                d.bounds = TransformBounds(world, d.mesh->mesh->boundsMin, d.mesh->mesh->boundsMax);
+            }
+        }
+        for (DrawItem& d : t.parts) {
+            d.material = d.modelMaterial ? nullptr : &r->material;
+            d.castShadows = r->castShadows;
+        }
+        return t;
+    }
+
+    // Every enabled renderer: moving ones as their own draws, static ones through the merged
+    // cells, which are made again only where the static set changed.
+    void Gather() {
+        ++m.frame;
+        std::vector<MeshRenderer*> statics;
+        std::uint64_t staticHash = 0;
+        for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+            if (!r->Enabled()) continue;
+            TrackedRenderer& t = Track(r);
+            const bool skinned = std::any_of(t.parts.begin(), t.parts.end(), [](const DrawItem& d) { return d.mesh->skinned; });
+            // A static renderer that moves anyway (a door flagged static, furniture in the
+            // lift) is drawn on its own while it moves and merged again once it has stood
+            // still a while, rather than merging its cell again every frame.
+            const bool still = t.moved == 0 || m.frame - t.moved > StillFrames;
+            if (r->isStatic && !skinned && still) {
+                statics.push_back(r);
+                std::uint64_t h = Mix(reinterpret_cast<std::uintptr_t>(r), t.version);
+                h = Mix(Mix(h, reinterpret_cast<std::uintptr_t>(t.shape)), r->castShadows ? 1 : 2);
+                staticHash = Mix(staticHash, Mix(h, HashOf(r->material)));
+                continue;
+            }
+            for (DrawItem d : t.parts) {
+                AddJoints(f, d);
+                f.items.push_back(d);
+            }
+        }
+        for (auto it = m.tracked.begin(); it != m.tracked.end();)
+            it = it->second.frame == m.frame ? std::next(it) : m.tracked.erase(it);
+        if (staticHash != m.staticHash || (statics.empty() && !m.batches.empty())) {
+            Merge(statics);
+            m.staticHash = staticHash;
+        }
+        for (auto& [key, b] : m.batches) f.items.push_back(b.item);
+    }
+
+    // Groups the static parts by cell and material and merges each group whose members
+    // changed since it was last merged.
+    void Merge(const std::vector<MeshRenderer*>& statics) {
+        struct Member {
+            const DrawItem* part;
+            const MeshRenderer* renderer;
         };
-        if (const ModelMesh* mesh = r->GetModelMesh()) {
-            static const ModelMaterial fallback;
-            const Model* model = r->GetModel();
-            for (const ModelSubmesh& part : mesh->parts)
-                add(part.mesh, model, part.material >= 0 ? &model->materials[static_cast<std::size_t>(part.material)] : &fallback);
-        } else {
-            add(r->GetPrimitive(), nullptr, nullptr);
+        struct Group {
+            std::uint64_t hash = 0;
+            std::vector<Member> members;
+        };
+        std::map<std::string, Group> groups;
+        for (const MeshRenderer* r : statics) {
+            const TrackedRenderer& t = m.tracked.at(r);
+            for (const DrawItem& d : t.parts) {
+                const Vec3 c = d.bounds.Centre() / CellSize;
+                // Cell, shadow casting, and the material: a model's own, or ours by value.
+                const std::int64_t fields[] = {static_cast<std::int64_t>(std::floor(c.x)),
+                                               static_cast<std::int64_t>(std::floor(c.y)),
+                                               static_cast<std::int64_t>(std::floor(c.z)), d.castShadows ? 1 : 0,
+                                               static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(d.modelMaterial)),
+                                               static_cast<std::int64_t>(d.modelMaterial ? 0 : HashOf(r->material))};
+                std::string key(reinterpret_cast<const char*>(fields), sizeof fields);
+                Group& g = groups[key];
+                g.hash = Mix(Mix(Mix(g.hash, reinterpret_cast<std::uintptr_t>(r)), t.version),
+                             reinterpret_cast<std::uintptr_t>(d.mesh));
+                g.members.push_back({&d, r});
+            }
+        }
+        for (auto it = m.batches.begin(); it != m.batches.end();) {
+            auto g = groups.find(it->first);
+            if (g != groups.end() && g->second.hash == it->second.hash) {
+                ++it;
+                continue;
+            }
+            Impl::Release(it->second.gpu);
+            it = m.batches.erase(it);
+        }
+        for (auto& [key, g] : groups) {
+            if (m.batches.count(key)) continue;
+            Batch& b = m.batches[key];
+            b.hash = g.hash;
+            ++stats.mergedCells;
+            const DrawItem& first = *g.members.front().part;
+            MergedMesh merged;
+            DrawItem& item = b.item;
+            item.bounds = first.bounds;
+            for (const Member& member : g.members) {
+                AppendMerged(merged, *member.part->mesh->mesh, member.part->model, member.part->scale);
+                item.bounds.Grow(member.part->bounds);
+            }
+            Impl::Fill(b.gpu, merged.mesh, &merged.pattern);
+            if (first.modelMaterial) b.model = Model::Load(g.members.front().renderer->model);
+            b.material = g.members.front().renderer->material;
+            item.mesh = &b.gpu;
+            item.source = first.source;
+            item.modelMaterial = first.modelMaterial;
+            item.material = first.modelMaterial ? nullptr : &b.material;
+            item.castShadows = first.castShadows;
+            item.members = static_cast<int>(g.members.size());
+            item.triangles = b.gpu.count / 3;
         }
     }
 
-    // Lights: the shadowed spot first, then the nearest to the viewer.
-    const Vec3 eye = f.cameras.empty() ? Vec3(0) : f.cameras.back()->GetTransform().Position();
-    std::vector<Light*> lights;
-    for (Light* l : world.FindObjectsOfType<Light>())
-        if (l->Enabled() && l->intensity > 0) lights.push_back(l);
-    Light* shadowLight = nullptr;
-    if (QualitySettings::GetQualityLevel() > 0)
-        for (Light* l : lights)
-            if (l->type == LightType::Spot && l->shadows) {
-                shadowLight = l;
-                break;
-            }
-    auto score = [&](Light* l) {
-        if (l == shadowLight) return -1e9f;
-        if (l->type == LightType::Directional) return -1e8f;
-        return Math::Distance(l->GetTransform().Position(), eye) - l->range;
-    };
-    std::stable_sort(lights.begin(), lights.end(), [&](Light* a, Light* b) { return score(a) < score(b); });
-    for (Light* l : lights) {
-        if (f.lightCount == MaxLights) break;
-        const int i = f.lightCount++;
-        const Transform& t = l->GetTransform();
-        f.posType[i] = Vec4(t.Position(), static_cast<float>(static_cast<int>(l->type)));
-        f.dirRange[i] = Vec4(Math::Normalized(t.Forward()), std::max(l->range, 0.01f));
-        f.color[i] = Linear(l->color) * l->intensity;
-        const float outer = std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f;
-        const float inner = std::clamp(l->innerSpotAngle * 0.5f, 0.f, outer - 0.5f);
-        f.spot[i] = Vec3(std::cos(outer * Math::Deg2Rad), std::cos(inner * Math::Deg2Rad), l == shadowLight ? 1.f : 0.f);
+    // Lights: the shadowed spot first, then the nearest to the viewer; eight at most.
+    void GatherLights() {
+        const Vec3 eye = f.cameras.empty() ? Vec3(0) : f.cameras.back()->GetTransform().Position();
+        std::vector<Light*> lights;
+        for (Light* l : world.FindObjectsOfType<Light>())
+            if (l->Enabled() && l->intensity > 0) lights.push_back(l);
+        if (QualitySettings::GetQualityLevel() > 0)
+            for (Light* l : lights)
+                if (l->type == LightType::Spot && l->shadows) {
+                    f.shadowLight = l;
+                    break;
+                }
+        auto score = [&](Light* l) {
+            if (l == f.shadowLight) return -1e9f;
+            if (l->type == LightType::Directional) return -1e8f;
+            return Math::Distance(l->GetTransform().Position(), eye) - l->range;
+        };
+        std::stable_sort(lights.begin(), lights.end(), [&](Light* a, Light* b) { return score(a) < score(b); });
+        for (Light* l : lights) {
+            if (f.lightCount == MaxLights) break;
+            const int i = f.lightCount++;
+            const Transform& t = l->GetTransform();
+            f.posType[i] = Vec4(t.Position(), static_cast<float>(static_cast<int>(l->type)));
+            f.dirRange[i] = Vec4(Math::Normalized(t.Forward()), std::max(l->range, 0.01f));
+            f.color[i] = Linear(l->color) * l->intensity;
+            const float outer = std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f;
+            const float inner = std::clamp(l->innerSpotAngle * 0.5f, 0.f, outer - 0.5f);
+            f.spot[i] = Vec3(std::cos(outer * Math::Deg2Rad), std::cos(inner * Math::Deg2Rad), l == f.shadowLight ? 1.f : 0.f);
+            f.halfAngle[i] = outer * Math::Deg2Rad;
+        }
     }
 
-    // Each object is lit only by the lights whose range reaches it: a software rasteriser
-    // pays per light per pixel.
-    for (DrawItem& d : f.items) {
+    // ---- cull ----
+
+    // The items a view sees (only the shadow casters for a light's view), counted.
+    std::vector<DrawItem*> Cull(const Mat4& viewProj, bool castersOnly, PassStats& pass) {
+        const Frustum frustum = Frustum::FromViewProj(viewProj);
+        std::vector<DrawItem*> seen;
+        for (DrawItem& d : f.items) {
+            if (castersOnly && !d.castShadows) continue;
+            if (frustum.Touches(d.bounds))
+                seen.push_back(&d);
+            else
+                pass.culled += d.members;
+        }
+        return seen;
+    }
+
+    // Each object is lit only by the lights that reach it (range, and a spot light's cone):
+    // a software rasteriser pays per light per pixel.
+    void AssignLights(DrawItem& d) {
+        if (d.lightCount >= 0) return;
+        d.lightCount = 0;
         for (int i = 0; i < f.lightCount && d.lightCount < MaxLights; ++i) {
-            const bool reaches = f.posType[i].w < 0.5f ||
-                                 Math::Distance(Vec3(f.posType[i]), d.centre) < f.dirRange[i].w + d.radius;
+            const int type = static_cast<int>(f.posType[i].w + 0.5f);
+            const bool reaches = type == static_cast<int>(LightType::Directional) ||
+                                 LightReaches(Vec3(f.posType[i]), Vec3(f.dirRange[i]), f.dirRange[i].w,
+                                              type == static_cast<int>(LightType::Spot), f.halfAngle[i], d.bounds);
             if (reaches) d.lights[d.lightCount++] = i;
         }
     }
 
-    // The depth of every item (or only the shadow casters), each through the depth program
-    // that matches its vertices.
-    auto drawDepth = [&](const Mat4& viewProj, bool castersOnly, bool faceByMirror) {
+    // ---- passes ----
+
+    // Depth only, each item through the depth program that matches its vertices; sorted so
+    // that programs and meshes change as seldom as they can.
+    void DepthPass(std::vector<DrawItem*> items, const Mat4& viewProj, bool faceByMirror, PassStats& pass) {
+        std::sort(items.begin(), items.end(), [](const DrawItem* a, const DrawItem* b) {
+            return std::make_tuple(a->joints >= 0, a->mesh) < std::make_tuple(b->joints >= 0, b->mesh);
+        });
         for (Program* p : {&m.depth, &m.depthSkinned}) {
             glUseProgram(p->id);
             glUniformMatrix4fv((*p)["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+            p->placed = false;
         }
         const Program* current = nullptr;
-        for (const DrawItem& d : f.items) {
-            if (castersOnly && !d.renderer->castShadows) continue;
-            Program& p = d.joints >= 0 ? m.depthSkinned : m.depth;
+        const GpuMesh* bound = nullptr;
+        for (const DrawItem* d : items) {
+            Program& p = d->joints >= 0 ? m.depthSkinned : m.depth;
             if (&p != current) glUseProgram(p.id);
             current = &p;
-            glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
-            if (d.joints >= 0)
-                glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d.joints)]));
-            if (faceByMirror) glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
-            const bool twoSided = d.modelMaterial && d.modelMaterial->doubleSided;
+            p.Place(d->model, d->scale, false);
+            if (d->joints >= 0)
+                glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d->joints)]));
+            if (faceByMirror) glFrontFace(glm::determinant(glm::mat3(d->model)) < 0 ? GL_CCW : GL_CW);
+            const bool twoSided = d->modelMaterial && d->modelMaterial->doubleSided;
             if (twoSided) glDisable(GL_CULL_FACE);
-            glBindVertexArray(d.mesh->vao);
-            glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+            if (d->mesh != bound) glBindVertexArray(d->mesh->vao);
+            bound = d->mesh;
+            glDrawElements(GL_TRIANGLES, d->mesh->count, GL_UNSIGNED_INT, nullptr);
             if (twoSided) glEnable(GL_CULL_FACE);
-            ++stats_.drawCalls;
+            ++pass.drawCalls;
+            pass.objects += d->members;
+            pass.triangles += d->triangles;
         }
-    };
+        glFrontFace(GL_CW);
+    }
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // The view mirrors Z (the world looks along +Z, GL along -Z), which turns the outside
-    // of our counter-clockwise triangles clockwise on screen.
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
-
-    stats_ = {};
-    if (shadowLight) {
+    // The torch's shadow map: the casters inside its cone and range.
+    void ShadowPass() {
+        Light* light = f.shadowLight;
+        if (!light) return;
         const int size = QualitySettings::GetQualityLevel() >= 2 ? 1024 : 512;
         m.EnsureShadowMap(size);
-        const float fov = std::clamp(shadowLight->spotAngle, 1.f, 170.f);
-        const Mat4 proj = glm::perspective(glm::radians(fov), 1.f, 0.05f, std::max(shadowLight->range, 0.1f));
-        f.shadowViewProj = proj * LightView(shadowLight->GetTransform());
+        const float fov = std::clamp(light->spotAngle, 1.f, 170.f);
+        const Mat4 proj = glm::perspective(glm::radians(fov), 1.f, 0.05f, std::max(light->range, 0.1f));
+        f.shadowViewProj = proj * LightView(light->GetTransform());
         const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
         f.shadowMatrix = bias * f.shadowViewProj;
         f.shadowOn = true;
@@ -546,14 +806,137 @@ void Renderer::RenderFrame(World& world, Window& window) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        drawDepth(f.shadowViewProj, true, false);
+        DepthPass(Cull(f.shadowViewProj, true, stats.shadow), f.shadowViewProj, false, stats.shadow);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        stats_.shadows = true;
+        stats.shadows = true;
     }
-    stats_.lights = f.lightCount;
-    stats_.cameras = static_cast<int>(f.cameras.size());
 
-    auto drawCameras = [&](GLuint target, int w, int h) {
+    // What every lit program needs once per camera pass; set when a program is first used
+    // in the pass.
+    void UseLit(Program& p, const Mat4& viewProj, const Vec3& eye, int w, int h) {
+        glUseProgram(p.id);
+        if (p.pass == m.pass) return;
+        p.pass = m.pass;
+        p.material = nullptr;
+        p.lightSet = ~0ull;
+        p.placed = false;
+        const RenderSettings& s = f.settings;
+        glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+        glUniform1i(p["uShadowMap"], 1);
+        glUniform1i(p["uImage"], 0);
+        glUniform1i(p["uNormalMap"], 2);
+        glUniform1i(p["uMetalRoughMap"], 3);
+        glUniform1i(p["uEmissionMap"], 4);
+        glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Linear(s.ambientSky) * s.ambientIntensity));
+        glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Linear(s.ambientGround) * s.ambientIntensity));
+        glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Gamma(s.fogColor)));
+        glUniform1f(p["uFogDensity"], std::max(s.fogDensity, 0.f));
+        glUniform1f(p["uExposure"], std::max(s.exposure, 0.f));
+        glUniform1f(p["uVignette"], std::clamp(s.vignette, 0.f, 1.f));
+        glUniform1f(p["uGrain"], std::max(s.grain, 0.f));
+        glUniform1f(p["uTime"], static_cast<float>(world.GetTime().realTime));
+        glUniform4f(p["uViewport"], 0, 0, static_cast<float>(w), static_cast<float>(h));
+        glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(eye));
+    }
+
+    // The shaded pass over the depth already laid: sorted by program, material and mesh,
+    // each draw setting only what differs from the one before on that program.
+    void LitPass(const std::vector<DrawItem*>& visible, const Mat4& viewProj, const Vec3& eye, int w, int h) {
+        struct Lit {
+            DrawItem* d;
+            Program* p;
+            int maps;
+        };
+        std::vector<Lit> draws;
+        draws.reserve(visible.size());
+        for (DrawItem* d : visible) {
+            AssignLights(*d);
+            const bool shadowed = f.shadowOn && d->lightCount > 0 && d->lights[0] == 0;
+            const ModelMaterial* mm = d->modelMaterial;
+            const SurfacePattern pattern = mm ? SurfacePattern::None : d->material->pattern;
+            const int maps = MapsOf(mm);
+            if (Program* p = m.Lit(d->lightCount, shadowed, pattern, maps, d->joints >= 0)) draws.push_back({d, p, maps});
+        }
+        std::sort(draws.begin(), draws.end(), [](const Lit& a, const Lit& b) {
+            return std::make_tuple(a.p->id, MaterialIdentity(*a.d), a.d->mesh) <
+                   std::make_tuple(b.p->id, MaterialIdentity(*b.d), b.d->mesh);
+        });
+        ++m.pass;
+        const GpuMesh* bound = nullptr;
+        for (const Lit& draw : draws) {
+            const DrawItem& d = *draw.d;
+            Program& p = *draw.p;
+            UseLit(p, viewProj, eye, w, h);
+            std::uint64_t lightSet = static_cast<std::uint64_t>(d.lightCount);
+            for (int k = 0; k < d.lightCount; ++k) lightSet = lightSet << 4 | static_cast<std::uint64_t>(d.lights[k]);
+            if (d.lightCount > 0 && lightSet != p.lightSet) {
+                Vec4 posType[MaxLights], dirRange[MaxLights];
+                Vec3 color[MaxLights], spot[MaxLights];
+                for (int k = 0; k < d.lightCount; ++k) {
+                    posType[k] = f.posType[d.lights[k]];
+                    dirRange[k] = f.dirRange[d.lights[k]];
+                    color[k] = f.color[d.lights[k]];
+                    spot[k] = f.spot[d.lights[k]];
+                }
+                glUniform4fv(p["uLightPosType"], d.lightCount, glm::value_ptr(posType[0]));
+                glUniform4fv(p["uLightDirRange"], d.lightCount, glm::value_ptr(dirRange[0]));
+                glUniform3fv(p["uLightColor"], d.lightCount, glm::value_ptr(color[0]));
+                glUniform3fv(p["uLightSpot"], d.lightCount, glm::value_ptr(spot[0]));
+            }
+            p.lightSet = lightSet;
+            p.Place(d.model, d.scale, true);
+            if (d.joints >= 0)
+                glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d.joints)]));
+            const ModelMaterial* mm = d.modelMaterial;
+            if (MaterialIdentity(d) != p.material) {
+                p.material = MaterialIdentity(d);
+                const Material mat = mm ? SurfaceOf(*mm) : *d.material;
+                glUniform3fv(p["uColor"], 1, glm::value_ptr(Linear(mat.color)));
+                glUniform3fv(p["uPatternColor"], 1, glm::value_ptr(Linear(mat.patternColor)));
+                glUniform3fv(p["uEmission"], 1, glm::value_ptr(Linear(mat.emission) * mat.emissionIntensity));
+                glUniform1f(p["uPatternScale"], mat.patternScale);
+                glUniform1f(p["uSmoothness"], std::clamp(mat.smoothness, 0.f, 1.f));
+                glUniform1f(p["uMetallic"], mm ? mm->metallic : 0.f);
+                glActiveTexture(GL_TEXTURE0);
+                if (draw.maps & BaseMap)
+                    glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->baseColorImage, true, m.whiteTexture));
+                else
+                    glBindTexture(GL_TEXTURE_2D, mat.pattern == SurfacePattern::Image ? m.Image(mat.image) : m.whiteTexture);
+                if (draw.maps & NormalMap) {
+                    glUniform1f(p["uNormalScale"], mm->normalScale);
+                    glActiveTexture(GL_TEXTURE2);
+                    glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->normalImage, false, m.flatNormalTexture));
+                }
+                if (draw.maps & MetalRoughMap) {
+                    glActiveTexture(GL_TEXTURE3);
+                    glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->metallicRoughnessImage, false, m.whiteTexture));
+                }
+                if (draw.maps & EmissionMap) {
+                    glActiveTexture(GL_TEXTURE4);
+                    glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->emissionImage, true, m.whiteTexture));
+                }
+            }
+            // A mirrored object (one negative scale) has its winding turned round.
+            glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
+            // Double-sided model surfaces (leaves, cloth, thin panels) show both faces; the
+            // shader turns the normal of a back face round.
+            const bool twoSided = mm && mm->doubleSided;
+            if (twoSided) glDisable(GL_CULL_FACE);
+            if (d.mesh != bound) glBindVertexArray(d.mesh->vao);
+            bound = d.mesh;
+            glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+            if (twoSided) glEnable(GL_CULL_FACE);
+            ++stats.lit.drawCalls;
+            stats.lit.objects += d.members;
+            stats.lit.triangles += d.triangles;
+        }
+        glFrontFace(GL_CW);
+    }
+
+    // Every camera, lowest depth first: what it sees, its depth, then its lit pass with
+    // depth writes off, so each pixel is shaded once.
+    void Cameras(GLuint target, int w, int h) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, w, h);
         if (f.cameras.empty()) {
@@ -561,31 +944,6 @@ void Renderer::RenderFrame(World& world, Window& window) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             return;
         }
-        const RenderSettings& s = f.settings;
-        // What every lit program needs once per camera pass; set when a program is first
-        // used in the pass.
-        auto useLit = [&](Program& p, const Mat4& viewProj, const Vec3& eye) {
-            glUseProgram(p.id);
-            if (p.pass == m.pass) return;
-            p.pass = m.pass;
-            glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
-            glUniform1i(p["uShadowMap"], 1);
-            glUniform1i(p["uImage"], 0);
-            glUniform1i(p["uNormalMap"], 2);
-            glUniform1i(p["uMetalRoughMap"], 3);
-            glUniform1i(p["uEmissionMap"], 4);
-            glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Linear(s.ambientSky) * s.ambientIntensity));
-            glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Linear(s.ambientGround) * s.ambientIntensity));
-            glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Gamma(s.fogColor)));
-            glUniform1f(p["uFogDensity"], std::max(s.fogDensity, 0.f));
-            glUniform1f(p["uExposure"], std::max(s.exposure, 0.f));
-            glUniform1f(p["uVignette"], std::clamp(s.vignette, 0.f, 1.f));
-            glUniform1f(p["uGrain"], std::max(s.grain, 0.f));
-            glUniform1f(p["uTime"], static_cast<float>(world.GetTime().realTime));
-            glUniform4f(p["uViewport"], 0, 0, static_cast<float>(w), static_cast<float>(h));
-            glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(eye));
-        };
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, m.shadowTex);
         const float aspect = static_cast<float>(w) / static_cast<float>(std::max(h, 1));
@@ -597,133 +955,107 @@ void Renderer::RenderFrame(World& world, Window& window) {
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
             const Mat4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
+            const std::vector<DrawItem*> visible = Cull(viewProj, false, stats.depth);
+            stats.lit.culled = stats.depth.culled;
 
-            // Depth first, so that the expensive shading runs once per pixel.
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            drawDepth(viewProj, false, true);
+            DepthPass(visible, viewProj, true, stats.depth);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glDepthMask(GL_FALSE);
-
-            ++m.pass;
-            const Vec3 eye = cam->GetTransform().Position();
-            for (const DrawItem& d : f.items) {
-                const bool shadowed = f.shadowOn && d.lightCount > 0 && d.lights[0] == 0;
-                const Material mat = d.modelMaterial ? SurfaceOf(*d.modelMaterial) : d.renderer->material;
-                const ModelMaterial* mm = d.modelMaterial;
-                const int maps = !mm ? 0
-                                     : (mm->baseColorImage >= 0 ? BaseMap : 0) | (mm->normalImage >= 0 ? NormalMap : 0) |
-                                           (mm->metallicRoughnessImage >= 0 ? MetalRoughMap : 0) |
-                                           (mm->emissionImage >= 0 ? EmissionMap : 0);
-                Program* lit = m.Lit(d.lightCount, shadowed, mat.pattern, maps, d.joints >= 0);
-                if (!lit) continue;
-                Program& p = *lit;
-                useLit(p, viewProj, eye);
-                Vec4 posType[MaxLights], dirRange[MaxLights];
-                Vec3 color[MaxLights], spot[MaxLights];
-                for (int k = 0; k < d.lightCount; ++k) {
-                    posType[k] = f.posType[d.lights[k]];
-                    dirRange[k] = f.dirRange[d.lights[k]];
-                    color[k] = f.color[d.lights[k]];
-                    spot[k] = f.spot[d.lights[k]];
-                }
-                if (d.lightCount > 0) {
-                    glUniform4fv(p["uLightPosType"], d.lightCount, glm::value_ptr(posType[0]));
-                    glUniform4fv(p["uLightDirRange"], d.lightCount, glm::value_ptr(dirRange[0]));
-                    glUniform3fv(p["uLightColor"], d.lightCount, glm::value_ptr(color[0]));
-                    glUniform3fv(p["uLightSpot"], d.lightCount, glm::value_ptr(spot[0]));
-                }
-                const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-                glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
-                glUniformMatrix3fv(p["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
-                glUniform3fv(p["uObjectScale"], 1, glm::value_ptr(glm::abs(d.scale)));
-                glUniform3fv(p["uColor"], 1, glm::value_ptr(Linear(mat.color)));
-                glUniform3fv(p["uPatternColor"], 1, glm::value_ptr(Linear(mat.patternColor)));
-                glUniform3fv(p["uEmission"], 1, glm::value_ptr(Linear(mat.emission) * mat.emissionIntensity));
-                glUniform1f(p["uPatternScale"], mat.patternScale);
-                glUniform1f(p["uSmoothness"], std::clamp(mat.smoothness, 0.f, 1.f));
-                glUniform1f(p["uMetallic"], mm ? mm->metallic : 0.f);
-                if (d.joints >= 0)
-                    glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d.joints)]));
-                glActiveTexture(GL_TEXTURE0);
-                if (maps & BaseMap) glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->baseColorImage, true, m.whiteTexture));
-                else glBindTexture(GL_TEXTURE_2D, mat.pattern == SurfacePattern::Image ? m.Image(mat.image) : m.whiteTexture);
-                if (maps & NormalMap) {
-                    glUniform1f(p["uNormalScale"], mm->normalScale);
-                    glActiveTexture(GL_TEXTURE2);
-                    glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->normalImage, false, m.flatNormalTexture));
-                }
-                if (maps & MetalRoughMap) {
-                    glActiveTexture(GL_TEXTURE3);
-                    glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->metallicRoughnessImage, false, m.whiteTexture));
-                }
-                if (maps & EmissionMap) {
-                    glActiveTexture(GL_TEXTURE4);
-                    glBindTexture(GL_TEXTURE_2D, m.ModelImage(*d.source, mm->emissionImage, true, m.whiteTexture));
-                }
-                // A mirrored object (one negative scale) has its winding turned round.
-                glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
-                // Double-sided model surfaces (leaves, cloth, thin panels) show both faces;
-                // the shader turns the normal of a back face round.
-                const bool twoSided = mm && mm->doubleSided;
-                if (twoSided) glDisable(GL_CULL_FACE);
-                glBindVertexArray(d.mesh->vao);
-                glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
-                if (twoSided) glEnable(GL_CULL_FACE);
-                ++stats_.drawCalls;
-            }
-            glFrontFace(GL_CW);
+            LitPass(visible, viewProj, cam->GetTransform().Position(), w, h);
             glDepthMask(GL_TRUE);
         }
         glBindVertexArray(0);
-    };
-
-    drawCameras(0, width, height);
+    }
 
     // The UI over the scene.
-    window.BeginUiFrame();
-    DrawUi(world, glm::vec2(static_cast<float>(width), static_cast<float>(height)), &impl_->sprites);
-    window.EndUiFrame();
-
-    for (const CaptureRequest& request : ScreenCapture::TakeRequests()) {
-        GLint maxSize = 4096;
-        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-        int n = std::clamp(request.superSize, 1, 8);
-        while (n > 1 && (width * n > maxSize || height * n > maxSize)) --n;
-        if (n != request.superSize)
-            Log::Warning("Screen capture: supersampling {} lowered to {}", request.superSize, n);
-        const int w = width * n, h = height * n;
-        GLuint source = 0;
-        if (n > 1) {
-            if (!m.EnsureCapture(w, h)) {
-                Log::Error("Screen capture: cannot make a {}x{} frame buffer; {} not written", w, h, request.path);
-                continue;
-            }
-            drawCameras(m.captureFbo, w, h);
-            // Same UI, drawn at the larger scale.
-            if (ImDrawData* ui = ImGui::GetDrawData()) {
-                const ImVec2 scale = ui->FramebufferScale;
-                ui->FramebufferScale = ImVec2(scale.x * n, scale.y * n);
-                ImGui_ImplOpenGL3_RenderDrawData(ui);
-                ui->FramebufferScale = scale;
-            }
-            source = m.captureFbo;
+    void UiPass(Window& window, int w, int h) {
+        window.BeginUiFrame();
+        DrawUi(world, glm::vec2(static_cast<float>(w), static_cast<float>(h)), &m.sprites);
+        window.EndUiFrame();
+        if (const ImDrawData* ui = ImGui::GetDrawData()) {
+            stats.ui.objects = ui->CmdListsCount;
+            stats.ui.triangles = ui->TotalIdxCount / 3;
+            for (int i = 0; i < ui->CmdListsCount; ++i) stats.ui.drawCalls += ui->CmdLists[i]->CmdBuffer.Size;
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-        if (source == 0) glReadBuffer(GL_BACK);
-        std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        // GL's rows run bottom-up, PNG's top-down.
-        stbi_flip_vertically_on_write(1);
-        const bool written = stbi_write_png(request.path.c_str(), w, h, 3, pixels.data(), w * 3) != 0;
-        stbi_flip_vertically_on_write(0);  // process-wide state of stb
-        if (written)
-            Log::Info("Screen capture: {} ({}x{})", request.path, w, h);
-        else
-            Log::Error("Screen capture: cannot write {}", request.path);
-        if (n > 1) m.ReleaseCapture();  // a large buffer is not worth keeping between captures
     }
+
+    // The screen captures asked for during the frame, read before the swap; a supersampled
+    // one draws the cameras and the same UI again into a larger buffer.
+    void Captures(int width, int height) {
+        for (const CaptureRequest& request : ScreenCapture::TakeRequests()) {
+            GLint maxSize = 4096;
+            glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+            int n = std::clamp(request.superSize, 1, 8);
+            while (n > 1 && (width * n > maxSize || height * n > maxSize)) --n;
+            if (n != request.superSize)
+                Log::Warning("Screen capture: supersampling {} lowered to {}", request.superSize, n);
+            const int w = width * n, h = height * n;
+            GLuint source = 0;
+            if (n > 1) {
+                if (!m.EnsureCapture(w, h)) {
+                    Log::Error("Screen capture: cannot make a {}x{} frame buffer; {} not written", w, h, request.path);
+                    continue;
+                }
+                // Counted once: the frame's figures are those of the window's picture.
+                const RenderStats kept = stats;
+                Cameras(m.captureFbo, w, h);
+                stats = kept;
+                if (ImDrawData* ui = ImGui::GetDrawData()) {
+                    const ImVec2 scale = ui->FramebufferScale;
+                    ui->FramebufferScale = ImVec2(scale.x * n, scale.y * n);
+                    ImGui_ImplOpenGL3_RenderDrawData(ui);
+                    ui->FramebufferScale = scale;
+                }
+                source = m.captureFbo;
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+            if (source == 0) glReadBuffer(GL_BACK);
+            std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            // GL's rows run bottom-up, PNG's top-down.
+            stbi_flip_vertically_on_write(1);
+            const bool written = stbi_write_png(request.path.c_str(), w, h, 3, pixels.data(), w * 3) != 0;
+            stbi_flip_vertically_on_write(0);  // process-wide state of stb
+            if (written)
+                Log::Info("Screen capture: {} ({}x{})", request.path, w, h);
+            else
+                Log::Error("Screen capture: cannot write {}", request.path);
+            if (n > 1) m.ReleaseCapture();  // a large buffer is not worth keeping between captures
+        }
+    }
+};
+
+void Renderer::RenderFrame(World& world, Window& window) {
+    Impl& m = *impl_;
+    const int width = window.DrawableWidth(), height = window.DrawableHeight();
+    FrameScene f;
+    f.settings = RenderSettings::FromScene(world.SceneSettings());
+    f.cameras = CamerasInDrawOrder(world);
+    stats_ = {};
+    Frame steps{m, stats_, f, world};
+
+    steps.Gather();
+    steps.GatherLights();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view mirrors Z (the world looks along +Z, GL along -Z), which turns the outside
+    // of our counter-clockwise triangles clockwise on screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    steps.ShadowPass();
+    steps.Cameras(0, width, height);
+    stats_.lights = f.lightCount;
+    stats_.cameras = static_cast<int>(f.cameras.size());
+    stats_.drawCalls = stats_.shadow.drawCalls + stats_.depth.drawCalls + stats_.lit.drawCalls;
+    steps.UiPass(window, width, height);
+    steps.Captures(width, height);
 }
 
 }  // namespace engine

@@ -12,11 +12,25 @@ namespace engine {
 
 class Window;
 
+// What one pass of a frame drew. Objects are renderer parts (a merged draw counts each part
+// it holds); culled ones were left out because the pass's view cannot see them.
+struct PassStats {
+    int objects = 0;
+    int drawCalls = 0;
+    int triangles = 0;
+    int culled = 0;
+};
+
 struct RenderStats {
     int cameras = 0;
-    int drawCalls = 0;
+    int drawCalls = 0;  // of the scene: shadow, depth and lit passes
     int lights = 0;
     bool shadows = false;
+    int mergedCells = 0;  // static geometry merged again this frame, by cell and material
+    PassStats shadow;  // the torch's shadow map
+    PassStats depth;   // every camera's depth pre-pass
+    PassStats lit;     // every camera's shaded pass
+    PassStats ui;      // objects: ImGui's draw lists
 };
 
 class Renderer {
@@ -37,6 +51,7 @@ public:
 
 private:
     struct Impl;
+    struct Frame;  // the steps of one frame
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;
 };

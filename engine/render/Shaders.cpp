@@ -8,6 +8,10 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aTangent;
+// The object's own frame for its patterns: the position and normal again for a mesh of one
+// object (uObjectScale scales it), carried per vertex for merged static geometry.
+layout(location = 6) in vec3 aPatternPos;
+layout(location = 7) in vec3 aPatternNormal;
 #if SKINNED
 layout(location = 4) in uvec4 aJoints;
 layout(location = 5) in vec4 aWeights;
@@ -44,8 +48,13 @@ void main() {
     vWorldPos = world.xyz;
     vNormal = normalize(uNormalMatrix * normal);
     vTangent = vec4(mat3(uModel) * tangent, aTangent.w);
+#if SKINNED
     vPatternPos = local.xyz * uObjectScale;
     vPatternNormal = normal;
+#else
+    vPatternPos = aPatternPos * uObjectScale;
+    vPatternNormal = aPatternNormal;
+#endif
     vUv = aUv;
     vShadowPos = uShadowMatrix * world;
     gl_Position = uViewProj * world;
