@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include "app/ReviewView.h"
 #include "app/WindowLoop.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioDevice.h"
@@ -63,6 +64,7 @@ struct Options {
     double fpsCap = 240;
     std::string screenshot;
     int screenshotScale = 1;
+    std::string view;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -181,6 +183,7 @@ int Run(int argc, char** argv) {
     cli.add_option("--screenshot", opt.screenshot, "Save the last frame to this PNG file")->excludes(headless);
     cli.add_option("--screenshot-scale", opt.screenshotScale, "Supersampling factor of --screenshot")
         ->check(WholeNumber("a whole number", 1, 8));
+    cli.add_option("--view", opt.view, "Look out of this view marker of the scene instead of the player's eyes");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -246,6 +249,11 @@ int Run(int argc, char** argv) {
 
     // The loader has logged why a scene it found cannot be read.
     if (!world.LoadSceneNow(scene)) return 1;
+    if (std::string known; !opt.view.empty() && !LookFromViewMarker(world, opt.view, known)) {
+        std::fprintf(stderr, "wronghouse: the scene has no view marker '%s'; its markers: %s\n", opt.view.c_str(),
+                     known.empty() ? "none" : known.c_str());
+        return 1;
+    }
 
     if (!opt.headless) {
         WindowRunOptions wo;
