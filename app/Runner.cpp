@@ -26,6 +26,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneIO.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/validate/SceneValidator.h"
 #include "game/GameTypes.h"
 #include "game/ads/HouseAdverts.h"
 
@@ -65,6 +66,7 @@ struct Options {
     std::string screenshot;
     int screenshotScale = 1;
     std::string view;
+    std::string validate;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -136,6 +138,20 @@ void DropCaptures() {
         engine::Log::Warning("Screen capture needs a window; {} not written", request.path);
 }
 
+// One line per problem, the notes, then the summary; 0 when clean, 1 otherwise.
+int ReportValidation(const engine::ValidationReport& report, const std::string& scene) {
+    for (const std::string& line : report.problems) std::printf("%s\n", line.c_str());
+    for (const std::string& note : report.notes) std::printf("note: %s\n", note.c_str());
+    if (!report.loaded)
+        std::printf("%s: cannot be loaded, %zu problem(s)\n", scene.c_str(), report.problems.size());
+    else if (report.problems.empty())
+        std::printf("%s: no problems\n", scene.c_str());
+    else
+        std::printf("%s: %zu problem(s)\n", scene.c_str(), report.problems.size());
+    std::fflush(stdout);
+    return report.loaded && report.problems.empty() ? 0 : 1;
+}
+
 int WriteDump(engine::World& world, const std::string& file) {
     if (file.empty()) return 0;
     std::string error;
@@ -184,12 +200,25 @@ int Run(int argc, char** argv) {
     cli.add_option("--screenshot-scale", opt.screenshotScale, "Supersampling factor of --screenshot")
         ->check(WholeNumber("a whole number", 1, 8));
     cli.add_option("--view", opt.view, "Look out of this view marker of the scene instead of the player's eyes");
+    auto* validate =
+        cli.add_option("--validate", opt.validate,
+                       "Load a scene (a build-list name or a scene file path) headless, report its problems and exit")
+            ->check([](const std::string& v) { return v.empty() ? std::string("expected a scene") : std::string(); });
+    // A check, not a run: nothing to play, script, dump or show.
+    for (const char* run : {"--scene", "--frames", "--seconds", "--input", "--dump-scene", "--fullscreen",
+                            "--no-vsync", "--fps-cap", "--screenshot", "--screenshot-scale", "--view"})
+        validate->excludes(run);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
 
+    const bool validating = validate->count() > 0;
+    if (validating) {
+        opt.headless = true;
+        opt.scene = opt.validate;
+    }
     // Before anything starts: without a display a windowed run would only fail later, or
     // run unseen.
     if (std::string why; !opt.headless && !engine::Window::FindDisplay(&why)) return NoWindow(why);
@@ -245,6 +274,14 @@ int Run(int argc, char** argv) {
             return 2;
         }
         input->SetSource(std::move(script));
+    }
+
+    if (validating) {
+        // The report is the output; the log file keeps every line as usual.
+        engine::Log::SetConsole(false);
+        const engine::ValidationReport report = engine::ValidateScene(world, scene);
+        engine::Log::SetConsole(true);
+        return ReportValidation(report, scene);
     }
 
     // The loader has logged why a scene it found cannot be read.

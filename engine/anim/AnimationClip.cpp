@@ -81,13 +81,6 @@ OperationArg ArgumentOf(const Json& v, ReadPlace& at) {
 
 }  // namespace
 
-bool IsPlainAssetName(const std::string& name) {
-    if (name.empty() || name.size() > 200 || name.front() == '.') return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
-    return true;
-}
-
 std::vector<float> AnimationCurve::SampleNumbers(float t) const {
     if (keys.empty()) return {};
     std::size_t a, b;
@@ -243,7 +236,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const Json& j, const s
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& name) {
-    if (!IsPlainAssetName(name)) {
+    if (!Assets::IsPlainName(name)) {
         Log::Error("Animation clip name '{}' is not a plain name", name);
         return nullptr;
     }

@@ -67,7 +67,5 @@ public:
     static std::shared_ptr<const AnimationClip> Load(const std::string& name);
 };
 
-// A name that may be joined to an asset folder: no separators, nothing hidden or relative.
-bool IsPlainAssetName(const std::string& name);
 
 }  // namespace engine

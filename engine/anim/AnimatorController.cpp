@@ -177,7 +177,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& name) {
-    if (!IsPlainAssetName(name)) {
+    if (!Assets::IsPlainName(name)) {
         Log::Error("Animator controller name '{}' is not a plain name", name);
         return nullptr;
     }

@@ -433,7 +433,7 @@ std::shared_ptr<const Model> Model::Load(const std::string& name, std::string* e
         else Log::Error("{}", why);
         return nullptr;
     };
-    if (!IsPlainAssetName(name)) return fail("model name '" + name + "' is not a plain name");
+    if (!Assets::IsPlainName(name)) return fail("model name '" + name + "' is not a plain name");
     std::string path = Assets::Path("models/" + name + ".glb");
     if (!Files::Exists(path)) path = Assets::Path("models/" + name + ".gltf");
     struct Entry {

@@ -1,7 +1,7 @@
 #include "engine/assets/ModelHints.h"
 
-#include "engine/anim/AnimationClip.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Assets.h"
 
 #include <tiny_gltf.h>
 
@@ -61,7 +61,7 @@ ImportHints Read(const tinygltf::Value& extras, const std::string& file, const s
     flag("navStatic", h.navStatic);
     flag("static", h.isStatic);
     flag("active", h.active);
-    if (text("template", h.templateName) && !IsPlainAssetName(h.templateName)) {
+    if (text("template", h.templateName) && !Assets::IsPlainName(h.templateName)) {
         wrong("template", "a plain template name");
         h.templateName.clear();
     }

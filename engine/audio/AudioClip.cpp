@@ -84,6 +84,7 @@ ClipRef ReadGenerated(const std::string& name, const std::string& path) {
 ClipRef AudioClips::Load(const std::string& name) {
     ClipStore& store = Store();
     if (auto it = store.loaded.find(name); it != store.loaded.end()) return it->second;
+    if (!Assets::IsPlainName(name)) return nullptr;  // the caller reports the clip as missing
     const std::string base = Files::Join(SoundsFolder(), name);
     ClipRef clip;
     if (Files::Exists(base + ".wav")) clip = ReadWave(name, base + ".wav");

@@ -671,9 +671,11 @@ bool World::BuildScene(const Json& scene, const std::string& name, int buildInde
     auto result = SceneIO::Build(*this, scene.contains("objects") ? scene["objects"] : Json::array(), nullptr, file,
                                  SceneIO::IdMode::Scene);
     EndBuild();
+    loadProblems_ = std::move(result.problems);
     Flush();
     for (auto& s : systems_) s->SceneLoaded();
-    if (result.errors > 0) Log::Warning("Scene '{}' loaded with {} error(s)", name, result.errors);
+    // Each error has been logged as one; the count is for reading the log.
+    if (result.errors > 0) Log::Info("Scene '{}' loaded with {} error(s)", name, result.errors);
     return true;
 }
 

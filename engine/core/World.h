@@ -121,6 +121,9 @@ public:
     const std::string& SceneName() const { return sceneName_; }
     int SceneBuildIndex() const { return sceneBuildIndex_; }
     const std::string& SceneFile() const { return sceneFile_; }
+    // What reading the loaded scene's file logged as errors, in order, each with the id of
+    // the object it belongs to: the scene loaded, but with these skipped.
+    const std::vector<ReadProblem>& LoadProblems() const { return loadProblems_; }
     // Scene-wide settings block of the loaded scene file (kept for systems and dumps).
     Json& SceneSettings();
     const Json& SceneSettings() const;
@@ -214,6 +217,7 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     std::unique_ptr<PendingLoad> pendingLoad_;
     std::unique_ptr<Json> settings_;
+    std::vector<ReadProblem> loadProblems_;
     std::string sceneName_;
     std::string sceneFile_;
     int sceneBuildIndex_ = -1;

@@ -226,7 +226,12 @@ bool NavigationSystem::Snap(const Vec3& p, Vec3& out, unsigned int* ref) const {
 
 bool NavigationSystem::SamplePosition(const Vec3& p, float maxDistance, Vec3& hit) const {
     if (!impl_->query || !(maxDistance >= 0)) return false;
-    const Vec3 half(maxDistance, std::max(maxDistance, impl_->mesh->Settings().agentHeight), maxDistance);
+    return SamplePosition(p, Vec3(maxDistance, std::max(maxDistance, impl_->mesh->Settings().agentHeight), maxDistance),
+                          hit);
+}
+
+bool NavigationSystem::SamplePosition(const Vec3& p, const Vec3& half, Vec3& hit) const {
+    if (!impl_->query || !(half.x >= 0 && half.y >= 0 && half.z >= 0)) return false;
     dtPolyRef found = 0;
     float nearest[3];
     if (dtStatusFailed(impl_->query->findNearestPoly(F(p), F(half), &impl_->filter, &found, nearest)) || !found)

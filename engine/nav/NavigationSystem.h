@@ -33,6 +33,8 @@ public:
 
     // Nearest point of the mesh to `p`, searching up to `maxDistance` away horizontally.
     bool SamplePosition(const Vec3& p, float maxDistance, Vec3& hit) const;
+    // The same within a box of these half sizes round `p` (across, up and down, across).
+    bool SamplePosition(const Vec3& p, const Vec3& halfExtents, Vec3& hit) const;
     // A path over the mesh, found at once. The ends are moved to the nearest points of
     // the mesh first. True only when the path is complete.
     bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path) const;

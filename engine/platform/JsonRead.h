@@ -33,6 +33,9 @@ class ReadPlace {
 public:
     ReadPlace() = default;
     explicit ReadPlace(std::string fileName) : file(std::move(fileName)) {}
+    virtual ~ReadPlace() = default;
+    ReadPlace(const ReadPlace&) = default;
+    ReadPlace& operator=(const ReadPlace&) = default;
 
     std::string file;
     std::string object;
@@ -46,7 +49,7 @@ public:
     // Logs "<Where()>: <message>" as an error and counts it.
     void Fail(std::string_view message);
     // The same for a place noted earlier (a reference checked once the whole file is read).
-    void FailAt(std::string_view where, std::string_view message);
+    virtual void FailAt(std::string_view where, std::string_view message);
     std::string Where() const;
 };
 

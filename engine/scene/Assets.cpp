@@ -34,6 +34,13 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 
 const std::string& Root() { return RootRef(); }
 
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 200 || name.front() == '.') return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
 void SetRoot(std::string root) {
     RootRef() = std::move(root);
     ReloadBuildList();

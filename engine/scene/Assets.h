@@ -10,6 +10,9 @@ const std::string& Root();
 void SetRoot(std::string root);
 // Root() joined with a relative path such as "scenes/GamePlay.json".
 std::string Path(const std::string& relative);
+// A name from data that may be joined to an asset folder: no separators, nothing hidden or
+// relative, no control characters; so a scene file cannot point a loader at other files.
+bool IsPlainName(const std::string& name);
 
 // Scene names in build order (index = build index), from scenes/build.json.
 const std::vector<std::string>& BuildList();

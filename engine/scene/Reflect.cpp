@@ -9,6 +9,28 @@
 
 namespace engine {
 
+// ---------------------------------------------------------------- contexts
+
+std::string ReadContext::Detail() const {
+    std::string d;
+    if (!component.empty()) d += "component '" + component + "'";
+    if (!field.empty()) d += (d.empty() ? "" : ", ") + std::string("field '") + field + "'";
+    return d;
+}
+
+void ReadContext::FailAt(std::string_view where, std::string_view message) {
+    FailAt(objectId, std::string(where), Detail(), message);
+}
+
+void ReadContext::FailAt(std::uint32_t owner, const std::string& where, const std::string& detail,
+                         std::string_view message) {
+    ReadPlace::FailAt(where, message);
+    std::string text(where);
+    text += (text.empty() ? "" : ": ") + std::string(message);
+    problems.push_back({owner, detail.empty() ? std::string(message) : fmt::format("{}: {}", detail, message),
+                        std::move(text)});
+}
+
 std::string ToString(const OperationArg& arg) {
     struct V {
         std::string operator()(std::monostate) const { return "none"; }
@@ -231,10 +253,11 @@ void detail::ReadObjectRef(const Json& j, ReadContext& r, std::function<void(Gam
     }
     std::uint32_t id = 0;
     if (!ReadRefId(j, r, id)) return;
-    // Resolved once every object of the file exists; errors name the place the reference was read.
-    r.fixups.push_back([&r, where = r.Where(), id, assign = std::move(assign)]() mutable {
+    // Resolved once every object of the file exists; errors keep the place they came from.
+    r.fixups.push_back([&r, where = r.Where(), detail = r.Detail(), owner = r.objectId, id,
+                        assign = std::move(assign)]() mutable {
         GameObject* o = r.resolve ? r.resolve(id) : nullptr;
-        if (!o) r.FailAt(where, "reference to object " + std::to_string(id) + " does not resolve");
+        if (!o) r.FailAt(owner, where, detail, "reference to object " + std::to_string(id) + " does not resolve");
         assign(o);
     });
 }
@@ -257,10 +280,11 @@ void detail::ReadComponentRef(const Json& j, ReadContext& r, const std::type_inf
     } else if (const TypeInfo* t = Registry::Get().Find(wanted)) {
         typeName = t->name;
     }
-    r.fixups.push_back([&r, where = r.Where(), id, typeName, assign = std::move(assign)]() mutable {
+    r.fixups.push_back([&r, where = r.Where(), detail = r.Detail(), owner = r.objectId, id, typeName,
+                        assign = std::move(assign)]() mutable {
         GameObject* o = r.resolve ? r.resolve(id) : nullptr;
         if (!o) {
-            r.FailAt(where, "reference to object " + std::to_string(id) + " does not resolve");
+            r.FailAt(owner, where, detail, "reference to object " + std::to_string(id) + " does not resolve");
             return;
         }
         // The first component of the named type, or the first that fits the field.
@@ -268,8 +292,9 @@ void detail::ReadComponentRef(const Json& j, ReadContext& r, const std::type_inf
             if (!typeName.empty() && (!c->Type() || c->Type()->name != typeName)) continue;
             if (assign(c.get())) return;
         }
-        r.FailAt(where, "object " + std::to_string(id) + " ('" + o->Name() + "') has no component " +
-                            (typeName.empty() ? std::string("of the field's type") : "'" + typeName + "'"));
+        r.FailAt(owner, where, detail,
+                 "object " + std::to_string(id) + " ('" + o->Name() + "') has no component " +
+                   (typeName.empty() ? std::string("of the field's type") : "'" + typeName + "'"));
     });
 }
 

@@ -19,6 +19,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "engine/platform/JsonRead.h"
+#include "engine/scene/SceneNeeds.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,14 +38,32 @@ namespace engine {
 class Component;
 class GameObject;
 
+// A problem met while reading, as it was logged, and the object it belongs to.
+struct ReadProblem {
+    std::uint32_t objectId = 0;  // 0 when it belongs to no object
+    std::string detail;          // "component 'C', field 'F': message", without file and object
+    std::string text;            // the line logged
+};
+
 // Where a value is being read, for error lines (the field path runs inside the
 // component, e.g. "Levels[2].Objectives[0].FinishPoint"), and the references still to resolve.
 class ReadContext : public ReadPlace {
 public:
+    std::uint32_t objectId = 0;  // the object being read, once it exists
+    // Every failure in order, so that a load can be reported as "done, but".
+    std::vector<ReadProblem> problems;
+
     // Maps a reference id of the file being read to the object created for it.
     std::function<GameObject*(std::uint32_t)> resolve;
     // Reference fix-ups, run once every object of the file exists.
     std::vector<std::function<void()>> fixups;
+
+    // The component and field part of Where().
+    std::string Detail() const;
+    // Every failure is recorded with the object being read.
+    void FailAt(std::string_view where, std::string_view message) override;
+    // Logs and records a failure found away from its place (a reference resolved later).
+    void FailAt(std::uint32_t owner, const std::string& where, const std::string& detail, std::string_view message);
 };
 
 // How references are written: the id that stands for an object.
@@ -114,6 +133,9 @@ struct TypeInfo {
     std::function<void*(Component*)> self;  // the component as its own type, for the field accessors
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // What the type finds in its scene and the places it uses (SceneNeeds.h).
+    std::vector<Lookup> lookups;
+    std::function<void(const Component&, ScenePlaces&)> places;
 
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;
@@ -149,7 +171,18 @@ public:
         return *this;
     }
 
-    // Takes over the fields and operations of a registered base type.
+    // An object or component the type's code finds by tag, name or type.
+    TypeBuilder& Finds(Lookup lookup) {
+        info_.lookups.push_back(std::move(lookup));
+        return *this;
+    }
+    // The spawn points and markers a component of the type uses.
+    TypeBuilder& Places(void (*list)(const T&, ScenePlaces&)) {
+        info_.places = [list](const Component& c, ScenePlaces& out) { list(static_cast<const T&>(c), out); };
+        return *this;
+    }
+
+    // Takes over the fields, operations and lookups of a registered base type.
     template <class Base>
     TypeBuilder& Inherit();
 
@@ -219,6 +252,7 @@ TypeBuilder<T>& TypeBuilder<T>::Inherit() {
         });
     }
     for (const OperationInfo& op : base->operations) info_.operations.push_back(op);
+    for (const Lookup& lookup : base->lookups) info_.lookups.push_back(lookup);
     return *this;
 }
 

@@ -99,12 +99,14 @@ struct Builder {
     // A new object, or with `into` the model node the entry adds to.
     GameObject* BuildObject(const Json& j, Transform* parent, GameObject* into = nullptr) {
         ctx.object.clear();
+        ctx.objectId = 0;
         ctx.component.clear();
         ctx.field.clear();
         std::string name = "GameObject";
         ReadMember(j, "name", name, ctx);
         ctx.object = name;
         GameObject* o = into ? into : world.CreateObject(name, parent);
+        ctx.objectId = o->Id();
 
         std::uint32_t fileId = 0;
         if (ReadMember(j, "id", fileId, ctx, Within<std::uint32_t>(1, UINT32_MAX))) {
@@ -114,6 +116,7 @@ struct Builder {
             } else {
                 ids[fileId] = o;
                 if (mode == IdMode::Scene) world.GiveId(*o, fileId);
+                ctx.objectId = o->Id();
             }
         }
         std::string tag;
@@ -141,6 +144,7 @@ struct Builder {
                 const Json& child = (*children)[i];
                 BuildEntry(child, &o->GetTransform(), "children", i, ClaimModelNode(*o, child));
                 ctx.object = name;
+                ctx.objectId = o->Id();
                 ctx.component.clear();
                 ctx.field.clear();
             }
@@ -177,11 +181,13 @@ struct Builder {
     void ReadFields() {
         for (auto& p : pending) {
             ctx.object = p.object;
+            ctx.objectId = p.component->GetGameObject().Id();
             ctx.component = p.component->Type()->name;
             ctx.field.clear();
             ReadRecord(p.component->Type()->fields, p.component->Type()->self(p.component), *p.fields, ctx);
         }
         ctx.object.clear();
+        ctx.objectId = 0;
         ctx.component.clear();
         ctx.field.clear();
         ctx.resolve = [this](std::uint32_t id) -> GameObject* {
@@ -251,6 +257,7 @@ BuildResult Build(World& world, const Json& objects, Transform* parent, const st
     if (!objects.is_array()) {
         b.ctx.Fail("\"objects\" must be a list");
         result.errors = b.ctx.errors;
+        result.problems = std::move(b.ctx.problems);
         return result;
     }
     // Objects made for model nodes take ids above the file's own, so they never take one an
@@ -260,11 +267,13 @@ BuildResult Build(World& world, const Json& objects, Transform* parent, const st
     world.BeginBuild();
     for (std::size_t i = 0; i < objects.size(); ++i) {
         b.ctx.object.clear();
+        b.ctx.objectId = 0;
         if (GameObject* o = b.BuildEntry(objects[i], parent, "objects", i)) result.roots.push_back(o);
     }
     b.ReadFields();
     world.EndBuild();
     result.errors = b.ctx.errors;
+    result.problems = std::move(b.ctx.problems);
     return result;
 }
 

@@ -33,6 +33,7 @@ enum class IdMode {
 struct BuildResult {
     std::vector<GameObject*> roots;
     int errors = 0;
+    std::vector<ReadProblem> problems;  // each error, with the object it belongs to
 };
 
 // Creates the objects of `objects` (a JSON list) under `parent`, inside one world build.

@@ -29,22 +29,28 @@ Template Template::FromJson(std::string name, Json object) {
     return t;
 }
 
-Template Template::Load(const std::string& name) {
+Template Template::Load(const std::string& name, std::string* error) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    const std::string path = Assets::Path("templates/" + name + ".json");
-    std::string error;
-    auto json = SceneIO::ReadFile(path, &error);
-    Template t;
-    if (!json) {
-        Log::Error("Template '{}': {}", name, error);
-    } else if (!json->contains("object") || !(*json)["object"].is_object()) {
-        Log::Error("Template '{}': {} holds no \"object\"", name, path);
-    } else {
-        t = FromJson(name, (*json)["object"]);
-        cache[name] = t;
+    if (!Assets::IsPlainName(name)) {
+        const std::string text = fmt::format("Template '{}' is not a plain name", name);
+        if (error) *error = text;
+        else Log::Error(text);
+        return Template();
     }
-    return t;
+    const std::string path = Assets::Path("templates/" + name + ".json");
+    std::string why;
+    auto json = SceneIO::ReadFile(path, &why);
+    if (json && json->contains("object") && (*json)["object"].is_object()) {
+        Template t = FromJson(name, (*json)["object"]);
+        cache[name] = t;
+        return t;
+    }
+    if (json) why = path + " holds no \"object\"";
+    const std::string text = fmt::format("Template '{}': {}", name, why);
+    if (error) *error = text;
+    else Log::Error(text);
+    return Template();
 }
 
 void Template::ClearCache() { Cache().clear(); }
@@ -68,8 +74,10 @@ void Codec<Template>::Read(const Json& j, Template& v, ReadContext& r) {
         return;
     }
     if (!ReadMember(j, "template", name, r)) return;
-    v = Template::Load(name);
-    if (!v.Valid()) r.Fail("template '" + name + "' does not exist");
+    // One line for a template that cannot be had, with the reason, rather than two.
+    std::string why;
+    v = Template::Load(name, &why);
+    if (!v.Valid()) r.Fail(why);
 }
 
 }  // namespace engine

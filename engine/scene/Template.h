@@ -11,9 +11,9 @@ namespace engine {
 class Template {
 public:
     Template() = default;
-    // From a template file by name (cached); an empty template, with an error logged,
-    // when it does not exist or is not valid.
-    static Template Load(const std::string& name);
+    // From a template file by name (cached); an empty template, with an error logged (or
+    // put in `error` when given), when it does not exist or is not valid.
+    static Template Load(const std::string& name, std::string* error = nullptr);
     // From an object in scene-file form (tests, tools).
     static Template FromJson(std::string name, Json object);
     static void ClearCache();

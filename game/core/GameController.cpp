@@ -8,8 +8,10 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelPlaces.h"
 #include "game/core/SaveData.h"
 #include "game/core/SaveLoad.h"
+#include "game/frontend/Counnter.h"
 #include "game/frontend/GameTutorial.h"
 
 #include <fmt/format.h>
@@ -463,6 +465,12 @@ void GameController::Reflect(engine::TypeBuilder<GameController>& t) {
         .Field("seconds", &GameController::seconds)
         .Field("reward", &GameController::reward)
         .Field("TimePerct", &GameController::TimePerct);
+    // The session reaches the controller by its tag; InitializeAudio hangs the outcome
+    // source under "SFXController"; the menu's reset moves the elapsed-time clock on.
+    t.Finds(engine::Lookup::Tag("GameController"))
+        .Finds(engine::Lookup::Name("SFXController"))
+        .Finds(engine::Lookup::Of<Counnter>());
+    t.Places(&LevelPlaces);
     t.Operation("InitializeGame", &GameController::InitializeGame)
         .Operation("InitializeLevel", &GameController::InitializeLevel)
         .Operation("SpawnPlayers", &GameController::SpawnPlayers)

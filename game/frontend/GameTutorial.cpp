@@ -56,5 +56,6 @@ void GameTutorial::Reflect(engine::TypeBuilder<GameTutorial>& t) {
         .Field("MsgPanel", &GameTutorial::MsgPanel)
         .Field("nextMsg", &GameTutorial::nextMsg)
         .Field("x", &GameTutorial::x);
+    t.Finds(engine::Lookup::Tag("GameController"));  // the session reports its task to the controller
     t.Operation("ShowInstruction", &GameTutorial::ShowInstruction).Operation("CloseMessages", &GameTutorial::CloseMessages);
 }

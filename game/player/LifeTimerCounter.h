@@ -11,10 +11,9 @@
 #include "engine/core/Component.h"
 #include "engine/scene/Reflect.h"
 #include "engine/ui/Graphics.h"
+#include "game/frontend/Counnter.h"
 
 #include <string>
-
-class Counnter;
 
 class LifeTimerCounter : public engine::Component {
 public:
@@ -35,6 +34,7 @@ public:
 
     static void Reflect(engine::TypeBuilder<LifeTimerCounter>& t) {
         t.Field("timer", &LifeTimerCounter::timer).Field("life_timer", &LifeTimerCounter::life_timer);
+        t.Finds(engine::Lookup::Of<Counnter>());  // the clock it counts the time away by
     }
 
 private:

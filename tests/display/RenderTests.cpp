@@ -78,6 +78,25 @@ TEST_F(Display, TorchLightsWhatItPointsAt) {
     EXPECT_GT(lit, dark * 1.3) << "with torch " << lit << ", without " << dark;
 }
 
+// The lamp by the bed is the room's one light besides the torch, and a weak one: with the
+// torch off the frame is mostly dark and the lamp's corner (the bed, the bedside table, the
+// clock) brighter than the rest without glaring. (The lamp model's own light, at the
+// strength its file gives, would light that corner to about 0.57 and the frame to 0.16.)
+TEST_F(Display, LampAloneIsAWeakLightInADarkRoom) {
+    engine::World world;
+    ASSERT_TRUE(world.LoadSceneNow("Sandbox"));
+    world.Find("Torch")->SetActive(false);
+    Frames(world, 2);
+    const Picture p = Capture(world, 1);
+    ASSERT_FALSE(p.rgb.empty());
+    const double whole = p.Brightness(0, 0, 1, 1);
+    const double lamp = p.Brightness(0.45, 0.3, 0.75, 0.65);
+    const double left = p.Brightness(0, 0.3, 0.2, 0.65);
+    EXPECT_LT(whole, 0.08) << "a dark room";
+    EXPECT_LT(lamp, 0.25) << "a weak lamp, no floodlight";
+    EXPECT_GT(lamp, left * 2) << "the lamp lights its corner: lamp " << lamp << ", left " << left;
+}
+
 TEST_F(Display, CamerasDrawInDepthOrderAndDisabledOnesAreSkipped) {
     engine::World world;
     auto camera = [&](const char* name, float depth, engine::Color clear) {

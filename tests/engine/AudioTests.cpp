@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdint>
 
 using namespace engine;
@@ -294,6 +296,9 @@ TEST_F(AudioTest, ClipsAreFoundAsRecordingsOrGeneratedSounds) {
     }
     EXPECT_EQ(AudioClips::Load("heartbeat")->generator["bpm"], 70);
     EXPECT_TRUE(AudioClips::Load("creak")->generator.is_null());
+    // A name from a scene never leads out of the sounds folder, even to a clip that is there.
+    const std::string folder = std::filesystem::path(dir.Path()).filename().string();
+    EXPECT_EQ(AudioClips::Load("../" + folder + "/heartbeat"), nullptr);
 }
 
 TEST_F(AudioTest, ClipFieldIsWrittenAndReadByName) {

@@ -204,6 +204,8 @@ TEST_F(SceneTest, BadEntriesAreReportedAndTheRestLoads) {
          "has no component"},
         {"missing template", R"({"name": "Bad", "components": [{"type": "Everything", "fields": {"spawn": {"template": "Nope"}}}]})",
          "field 'spawn'"},
+        {"template outside its folder", R"({"name": "Bad", "components": [{"type": "Everything", "fields": {"spawn": {"template": "../scenes/S"}}}]})",
+         "Template '../scenes/S' is not a plain name"},
         {"bad vector", R"({"name": "Bad", "position": [1, 2]})", "object 'Bad', field 'position'"},
         {"bad layer", R"({"name": "Bad", "layer": "Nowhere"})", "unknown layer"},
         {"duplicate id", R"({"id": 1, "name": "Bad"})", "used twice"},
@@ -218,6 +220,18 @@ TEST_F(SceneTest, BadEntriesAreReportedAndTheRestLoads) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.message)) << (log.Lines().empty() ? "no log" : log.Lines()[0].text);
         EXPECT_TRUE(log.Contains(LogLevel::Error, path));
         EXPECT_NE(world.FindWithTag("Keep"), nullptr);
+        // One line per problem, kept with the object it belongs to (the scene validator
+        // names the object by it).
+        ASSERT_EQ(world.LoadProblems().size(), 1u);
+        EXPECT_EQ(world.LoadProblems()[0].text, log.Lines()[0].text);
+        EXPECT_TRUE(world.LoadProblems()[0].text.ends_with(world.LoadProblems()[0].detail));
+        const GameObject* owner = world.FindById(world.LoadProblems()[0].objectId);
+        if (c.object.front() == '{') {
+            ASSERT_NE(owner, nullptr);
+            EXPECT_EQ(owner->Name(), "Bad");
+        } else {
+            EXPECT_EQ(owner, nullptr);
+        }
     }
 }
 

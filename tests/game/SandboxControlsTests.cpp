@@ -270,8 +270,9 @@ TEST_F(Sandbox, EscapeOpensTheMenuWhichPausesTheRoomBehindIt) {
     Application::ClearQuitRequest();
 }
 
-// Walking straight ahead with W from a chosen spot: the room and its furniture stop the
-// player at the obstacle's face, a capsule radius away, and it never climbs onto them.
+// Walking straight ahead with W from a chosen spot: the room and its furniture (the models'
+// own colliders: boxes, and the bed's triangles) stop the player at the obstacle's face, a
+// capsule radius away, and it never climbs onto them.
 struct WalkCase {
     const char* obstacle;
     Vec3 start;
@@ -305,8 +306,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WalkCase{"back wall", {-1.2f, 0.98f, 3.2f}, 180, 2, -4.0f},
                     WalkCase{"right wall", {-0.4f, 0.98f, -1.5f}, 90, 0, 3.0f},
                     WalkCase{"door", {0.f, 0.98f, 2.5f}, 0, 2, 3.99f},
-                    WalkCase{"shelf", {0.f, 0.98f, -1.2f}, 270, 0, -2.66f},
-                    WalkCase{"table", {2.6f, 0.98f, 0.6f}, 270, 0, 1.9f}),
+                    WalkCase{"bookcase", {0.f, 0.98f, -1.2f}, 270, 0, -2.65f},
+                    WalkCase{"table", {2.6f, 0.98f, 0.6f}, 270, 0, 1.9f},
+                    WalkCase{"wardrobe", {-0.2f, 0.98f, -3.1f}, 270, 0, -2.34f},
+                    WalkCase{"bed", {1.95f, 0.98f, -0.5f}, 180, 2, -1.955f}),
     [](const testing::TestParamInfo<WalkCase>& info) {
         std::string n = info.param.obstacle;
         std::erase(n, ' ');

@@ -1,13 +1,14 @@
 """The old family car in the garage. Front towards +z, origin on the ground under its
 centre. Separate nodes for what moves: "Bonnet" (hinged at its front edge; clips
-"FrontOpen"/"FrontClose"), "DriverDoor" (hinged at its front edge, on the left: +x),
+"FrontOpen"/"FrontClose"), "DriverDoor" (hinged at its front edge, on the +x side:
+the right, seen from the driver's seat facing +z),
 "FuelCap", "EngineBay", four wheels, and "DriverCamera" at the driver's eyes."""
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import Part, clip, empty, hints, model, pal, run_all, smooth  # noqa: E402
+from common import Part, clip, euler, empty, hints, model, pal, run_all, smooth  # noqa: E402
 
 L0, L1 = -2.15, 2.15  # rear and front bumper line
 HW = 0.86            # half width
@@ -65,8 +66,8 @@ def car():
     bob = bn.build(parent=ob, origin=(0, Y_BELT, z1))
     smooth(bob, 35)
     hints(bob, collider="box", layer="Interactable")
-    clip(bob, "FrontOpen", [(0, (0, 0, 0)), (24, (math.radians(55), 0, 0))], interp="BEZIER")
-    clip(bob, "FrontClose", [(0, (math.radians(55), 0, 0)), (24, (0, 0, 0))], interp="BEZIER")
+    clip(bob, "FrontOpen", [(0, euler()), (24, euler(x=math.radians(55)))], interp="BEZIER")
+    clip(bob, "FrontClose", [(0, euler(x=math.radians(55))), (24, euler())], interp="BEZIER")
     bob.rotation_euler = (0, 0, 0)
 
     eb = Part("EngineBay")

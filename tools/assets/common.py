@@ -1,9 +1,14 @@
 """Shared helpers for the model generators (run inside Blender).
 
 Every generator works in game coordinates: X east, Y up, Z north (the plan's metres).
-Blender is Z-up, so a game point (x, y, z) lives at Blender (x, -z, y); the glTF
-exporter turns Blender's Z-up back into Y-up, which gives the game's (x, y, z) again.
-All conversion goes through G() and yaw() below and nowhere else.
+The game is left-handed and Blender right-handed, so a game point (x, y, z) lives at
+Blender (-x, -z, y): the glTF exporter writes (-x, y, z), and the engine's loader mirrors
+glTF's X into its own frame, which gives the game's (x, y, z) again. In Blender the house is
+the plan turned half-way round (game east is Blender -X, north is Blender -Y), unmirrored.
+The mapping reverses orientation in the numbers, so rotations about game axes change their
+sense and faces listed from game points are wound the other way round. All conversion goes
+through the matrix C and the helpers below (G, to_game, rot, yaw, euler, face) and nowhere
+else.
 """
 import math
 import os
@@ -23,14 +28,49 @@ def args():
     return sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
 
 
+C = Matrix(((-1, 0, 0), (0, 0, -1), (0, 1, 0)))  # game (x, y, z) -> Blender (-x, -z, y)
+C_INV = C.inverted()
+FLIP = C.determinant() < 0  # the mapping turns counter-clockwise windings clockwise
+
+
 def G(x, y, z):
     """Game point -> Blender point."""
-    return Vector((x, -z, y))
+    return C @ Vector((x, y, z))
+
+
+def to_game(v):
+    """Blender vector (a normal, an offset) -> game vector."""
+    return C_INV @ Vector(v)
+
+
+def rot(angle, axis, size=4):
+    """Rotation by angle (radians) about a game axis ("x", "y", "z"), as a Blender matrix.
+    In game numbers it is the usual matrix: about y, x turns towards -z; about x, y towards
+    z; about z, x towards y."""
+    m = C @ Matrix.Rotation(angle, 3, axis.upper()) @ C_INV
+    return m if size == 3 else m.to_4x4()
 
 
 def yaw(deg):
-    """Rotation about the game's up axis (counter-clockwise seen from above)."""
-    return Matrix.Rotation(math.radians(deg), 4, "Z")
+    """Rotation about the game's up axis by deg degrees (x turns towards -z)."""
+    return rot(math.radians(deg), "y")
+
+
+def euler(x=0.0, y=0.0, z=0.0):
+    """Blender rotation_euler (radians, XYZ) for turns about the game's x, y and z axes,
+    in the sense of rot(). Channel by channel, so that keyed clips may run past a full turn;
+    exact for a turn about one axis (two axes: in Blender's XYZ order of the channels)."""
+    out = [0.0, 0.0, 0.0]
+    for i, a in enumerate((x, y, z)):
+        b = C.col[i]
+        k = max(range(3), key=lambda j: abs(b[j]))
+        out[k] = a * (1 if b[k] > 0 else -1) * (-1 if FLIP else 1)
+    return tuple(out)
+
+
+def face(bm, verts):
+    """A BMesh face from vertices listed counter-clockwise seen from the front in game space."""
+    return bm.faces.new(list(verts)[::-1] if FLIP else list(verts))
 
 
 def reset():
@@ -400,7 +440,7 @@ class Part:
 
     def poly(self, pts, mat, fit=False):
         """One face from game points (counter-clockwise seen from the front)."""
-        f = self.bm.faces.new([self.bm.verts.new(G(*p)) for p in pts])
+        f = face(self.bm, [self.bm.verts.new(G(*p)) for p in pts])
         self._tag([f], mat, fit)
         return f
 
@@ -411,11 +451,11 @@ class Part:
             return (a, t, b) if plane == "xz" else (t, b, a)
         lo = [self.bm.verts.new(G(*P(a, b, y0))) for a, b in pts2]
         hi = [self.bm.verts.new(G(*P(a, b, y1))) for a, b in pts2]
-        faces = [self.bm.faces.new(lo[::-1]), self.bm.faces.new(hi)]
+        faces = [face(self.bm, lo[::-1]), face(self.bm, hi)]
         n = len(pts2)
         for i in range(n):
             j = (i + 1) % n
-            faces.append(self.bm.faces.new((lo[i], lo[j], hi[j], hi[i])))
+            faces.append(face(self.bm, (lo[i], lo[j], hi[j], hi[i])))
         bmesh.ops.recalc_face_normals(self.bm, faces=faces)
         self._tag(faces, mat)
         return faces
@@ -528,7 +568,8 @@ def light(name, pos, color=(1.0, 0.8, 0.55), watts=25.0, radius=6.0, parent=None
 
 def clip(ob, name, keys, path="rotation_euler", interp="LINEAR"):
     """One animation clip on its own NLA track named after the clip.
-    keys: [(frame, value)], value a 3-tuple in Blender's channel order."""
+    keys: [(frame, value)], value a 3-tuple in Blender's channel order (rotations made
+    with euler(), locations from G())."""
     ad = ob.animation_data or ob.animation_data_create()
     act = bpy.data.actions.new(name)
     ad.action = act

@@ -7,10 +7,9 @@ import os
 import sys
 
 import bmesh
-from mathutils import Matrix
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import uniq, G, Part, clip, hints, model, pal, run_all, smooth  # noqa: E402
+from common import uniq, G, rot, euler, Part, clip, hints, model, pal, run_all, smooth  # noqa: E402
 
 S = 1.0   # frame size
 C = S / 2  # centre height
@@ -51,13 +50,13 @@ def fan():
         f = bl.box((0.23 * math.cos(a), C + 0.23 * math.sin(a), 0.02), (0.34, 0.13, 0.008), pal("rust"), rot=0)
         vs = uniq(v for ff in f for v in ff.verts)
         c = G(0.23 * math.cos(a), C + 0.23 * math.sin(a), 0.02)
-        # pitch the blade, then turn it to its place round the hub (game z is Blender -y)
-        bmesh.ops.rotate(bl.bm, verts=vs, cent=c, matrix=Matrix.Rotation(math.radians(25), 3, "X"))
-        bmesh.ops.rotate(bl.bm, verts=vs, cent=c, matrix=Matrix.Rotation(-a, 3, "Y"))
+        # pitch the blade, then turn it to its place round the hub (about game z)
+        bmesh.ops.rotate(bl.bm, verts=vs, cent=c, matrix=rot(math.radians(25), "x", 3))
+        bmesh.ops.rotate(bl.bm, verts=vs, cent=c, matrix=rot(a, "z", 3))
     bob = bl.build(parent=ob, origin=(0, C, 0.02))
     smooth(bob, 30)
     hints(bob, collider="convex")
-    clip(bob, "Spin", [(0, (0, 0, 0)), (8, (0, -2 * math.pi, 0))])
+    clip(bob, "Spin", [(0, euler()), (8, euler(z=2 * math.pi))])
 
     w = Part("Wire")
     # the supply: from the bulkhead down the frame to the junction box, within reach from the stair

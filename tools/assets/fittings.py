@@ -6,7 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import Part, empty, hints, light, model, pal, run_all, smooth  # noqa: E402
+from common import Part, clip, euler, empty, hints, light, model, pal, run_all, smooth  # noqa: E402
 
 
 def cabinets(p, W, D=0.6, H=0.9, doors=2, top="oak"):
@@ -254,9 +254,8 @@ def wind_chime():
     cob = c.build(parent=ob, origin=(0, -0.38, 0))
     smooth(cob)
     hints(cob, collider="none", layer="Interactable")
-    from common import clip
     a = math.radians(6)
-    clip(cob, "Sway", [(0, (a, 0, 0)), (20, (-a, a / 2, 0)), (40, (a, 0, 0))], interp="BEZIER")
+    clip(cob, "Sway", [(0, euler(x=a)), (20, euler(x=-a, z=-a / 2)), (40, euler(x=a))], interp="BEZIER")
 
 
 @model("trap_bear")

@@ -6,7 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import Part, clip, empty, hints, material, model, pal, run_all, smooth  # noqa: E402
+from common import Part, clip, euler, empty, hints, material, model, pal, run_all, smooth  # noqa: E402
 
 
 def legs(p, w, d, h, r, m, inset=0.05, turned=False):
@@ -251,14 +251,14 @@ def clock():
         h = Part(name)
         h.box((0, 1.85 + L / 2, 0.161), (w, L, 0.002), pal("black_metal"))
         hob = h.build(parent=ob, origin=(0, 1.85, 0.161))
-        hob.rotation_euler = (0, math.radians(ang), 0)
+        hob.rotation_euler = euler(z=-math.radians(ang))
     pd = Part("Pendulum")
     pd.box((0, 1.2, 0.08), (0.012, 0.7, 0.005), pal("brass"))
     pd.cyl((0, 0.82, 0.08), 0.07, 0.015, pal("brass"), axis="z", seg=20)
     pob = pd.build(parent=ob, origin=(0, 1.55, 0.08))
     smooth(pob)
     a = math.radians(7)
-    clip(pob, "Swing", [(0, (0, a, 0)), (24, (0, -a, 0)), (48, (0, a, 0))], interp="BEZIER")
+    clip(pob, "Swing", [(0, euler(z=-a)), (24, euler(z=a)), (48, euler(z=-a))], interp="BEZIER")
 
 
 def painting(name, tex, W, H):
@@ -322,7 +322,7 @@ def toy_horse():
     hints(ob, collider="box", layer="Interactable")
     # rock about the rockers' centre of curvature (approximated at its contact point)
     a = math.radians(9)
-    clip(ob, "Rock", [(0, (a, 0, 0)), (18, (-a, 0, 0)), (36, (a, 0, 0))], interp="BEZIER")
+    clip(ob, "Rock", [(0, euler(x=a)), (18, euler(x=-a)), (36, euler(x=a))], interp="BEZIER")
 
 
 run_all([bed, bed_child, wardrobe, desk, chair, table_dining, table_kitchen, table_side, shelf, armchair, clock,

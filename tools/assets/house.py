@@ -8,12 +8,11 @@ import json
 import math
 
 import bmesh
-from mathutils import Matrix
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import (G, uniq, Part, empty, export, hints, material, reset, clear_caches, args)  # noqa: E402
+from common import (G, to_game, rot, euler, face, uniq, Part, empty, export, hints, material, reset, clear_caches, args)  # noqa: E402
 
 PLAN = json.load(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "house_plan.json")))
 MATS = PLAN["materials"]
@@ -99,9 +98,9 @@ def wall_line(w, room):
 def assign_faces(faces, axis, mpos, mneg, mside, part):
     # axis: the wall runs along game x (faces +-z) or game z (faces +-x)
     for f in faces:
-        n = f.normal  # Blender coords: game +z is Blender -y
+        n = to_game(f.normal)
         if axis == "x":
-            m = mpos if n.y < -0.5 else mneg if n.y > 0.5 else mside
+            m = mpos if n.z > 0.5 else mneg if n.z < -0.5 else mside
         else:
             m = mpos if n.x > 0.5 else mneg if n.x < -0.5 else mside
         f.material_index = part._mi(m)
@@ -182,15 +181,14 @@ def build_walls(st, rooms, E):
 def opening_marks(st, base, label, o, axis, P):
     """Where the scene puts the separate models: a door leaf's hinge (local +x along the
     wall, the leaf swings to local +z) and named markers such as the elevator's stop doors."""
-    from mathutils import Euler
     if o["kind"] == "door":
         m = empty("%s_%s_Hinge" % (base, label), P(o["at"] - o["w"] / 2, 0, 0), size=0.1)
-        m.rotation_euler = Euler((0, 0, 0 if axis == "x" else math.radians(-90)))
+        m.rotation_euler = euler(y=0 if axis == "x" else math.radians(-90))
     if o.get("marker"):
         m = empty("%s_%s" % (st["name"], o["marker"]), P(o["at"], 0, 0), size=0.1)
         front = o.get("facing", "+") == "+"
         yaw_deg = (0 if front else 180) if axis == "x" else (90 if front else -90)
-        m.rotation_euler = Euler((0, 0, math.radians(yaw_deg)))
+        m.rotation_euler = euler(y=math.radians(yaw_deg))
 
 
 def opening_frame(st, base, j, o, axis, c, t, E, P, S, rooms):
@@ -277,7 +275,7 @@ def steps(name, x0, x1, z0, dz, y0, n, r, tread, m, solid_to=None, slab=0.14):
         L = math.hypot(zb - za, yb - ya)
         f = part.box(((x0 + x1) / 2, yc, zc), (x1 - x0, 0.05, L), mat("plaster"))
         bmesh.ops.rotate(part.bm, verts=uniq(v for ff in f for v in ff.verts), cent=G((x0 + x1) / 2, yc, zc),
-                         matrix=Matrix.Rotation(math.atan2(yb - ya, -(zb - za)), 3, "X"))
+                         matrix=rot(math.atan2(yb - ya, -(zb - za)), "x", 3))
     ob = part.build(origin=((x0 + x1) / 2, y0, z0))
     hints(ob, collider="mesh", static=True, nav=True)
     return ob
@@ -299,7 +297,7 @@ def build_stairs(st, E):
                 L = math.hypot(run + s["tread"], s["rise"])
                 f = part.box((x, E + s["rise"] / 2, zc), (0.04, 0.2, L), sm, bevel=0.005)
                 bmesh.ops.rotate(part.bm, verts=uniq(v for ff in f for v in ff.verts), cent=G(x, E + s["rise"] / 2, zc),
-                                 matrix=Matrix.Rotation(math.atan2(s["rise"], -s["dir"] * (run + s["tread"])), 3, "X"))
+                                 matrix=rot(math.atan2(s["rise"], -s["dir"] * (run + s["tread"])), "x", 3))
             hints(part.build(), collider="none", static=True)
             continue
         rise = PLAN.get("storeyHeight", 2.8) / 2
@@ -331,7 +329,7 @@ def build_stairs(st, E):
             f = hr.box((xa, y0 + rise / 2 + 0.9, (za + zb) / 2), (0.05, 0.05, L), fm, bevel=0.01)
             ang = math.atan2(rise, -(zb - za))
             bmesh.ops.rotate(hr.bm, verts=uniq(v for ff in f for v in ff.verts),
-                             cent=G(xa, y0 + rise / 2 + 0.9, (za + zb) / 2), matrix=Matrix.Rotation(ang, 3, "X"))
+                             cent=G(xa, y0 + rise / 2 + 0.9, (za + zb) / 2), matrix=rot(ang, "x", 3))
         hints(hr.build(), collider="none", static=True)
 
 
@@ -431,10 +429,10 @@ def build_roof(st, E):
     for z, sgn in ((z0, -1), (z1, 1)):
         lo = [gab.bm.verts.new(G(x, y, z)) for x, y in prof]
         hi = [gab.bm.verts.new(G(x, y, z + sgn * 0.15)) for x, y in prof]  # flush with the wall face
-        fs = [gab.bm.faces.new(lo), gab.bm.faces.new(hi[::-1])]
+        fs = [face(gab.bm, lo), face(gab.bm, hi[::-1])]
         for i in range(len(prof)):
             j = (i + 1) % len(prof)
-            fs.append(gab.bm.faces.new((lo[i], lo[j], hi[j], hi[i])))
+            fs.append(face(gab.bm, (lo[i], lo[j], hi[j], hi[i])))
         bmesh.ops.recalc_face_normals(gab.bm, faces=fs)
         gab._tag(fs, ex)
         gab._tag(fs[:1], im)
@@ -449,7 +447,7 @@ def build_roof(st, E):
             f = gab.box(((xa + xm) / 2, E + (k + rh) / 2 - 0.08, z), (L, 0.14, 0.07), im)
             bmesh.ops.rotate(gab.bm, verts=uniq(v for ff in f for v in ff.verts),
                              cent=G((xa + xm) / 2, E + (k + rh) / 2 - 0.08, z),
-                             matrix=Matrix.Rotation(-ang if xa < xm else ang, 3, "Y"))
+                             matrix=rot(ang if xa < xm else -ang, "z", 3))
     hints(gab.build(), collider="mesh", static=True)
 
 

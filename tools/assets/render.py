@@ -20,7 +20,7 @@ if not hasattr(np, "bool"):
     np.bool = bool
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import G, args  # noqa: E402
+from common import G, args, euler  # noqa: E402
 
 
 def setup(path, hide=()):
@@ -36,7 +36,7 @@ def setup(path, hide=()):
                 if ob.parent is None:
                     ob.location = G(x, y, z)
                     ob.rotation_mode = "XYZ"
-                    ob.rotation_euler = (0, 0, math.radians(yw))
+                    ob.rotation_euler = euler(y=math.radians(yw))
     for ob in bpy.data.objects:
         if any(h in ob.name for h in hide):
             ob.hide_render = True
@@ -72,8 +72,10 @@ def look(cam, eye, yaw_deg, pitch_deg, lens=18):
     cam.location = eye
     cam.data.lens = lens
     cam.data.clip_start = 0.05
-    # Blender camera looks down -Z; pitch up from horizontal, yaw 0 = game north (Blender -Y)
-    cam.rotation_euler = (math.radians(90 + pitch_deg), 0, math.radians(180 + yaw_deg))
+    # pitch up from horizontal; yaw 0 looks north (game +z), 90 east (game +x)
+    h, p = math.radians(yaw_deg), math.radians(pitch_deg)
+    d = G(math.sin(h) * math.cos(p), math.sin(p), math.cos(h) * math.cos(p))
+    cam.rotation_euler = d.to_track_quat("-Z", "Y").to_euler()
 
 
 def shot(sc, out):
@@ -90,7 +92,7 @@ def main():
         c = (lo + hi) / 2
         r = max((hi - lo).length / 2, 0.1)
         d = r * 2.4
-        eye = c + Vector((d * 0.55, -d * 0.8, d * 0.45))
+        eye = c + G(d * 0.55, d * 0.45, d * 0.8)  # from the front (+z), to the right (+x), above
         cam.location = eye
         cam.data.lens = 35
         cam.rotation_euler = (c - eye).to_track_quat("-Z", "Y").to_euler()
@@ -103,7 +105,9 @@ def main():
         cam.data.type = "ORTHO"
         cam.data.ortho_scale = max(hi.x - lo.x, (hi.y - lo.y) * 16 / 9) * 1.05
         cam.location = (c.x, c.y, hi.z + 10)
-        cam.rotation_euler = (0, 0, 0)
+        # looking straight down with game east to the right and north up the picture
+        east = G(1, 0, 0)
+        cam.rotation_euler = (0, 0, math.atan2(east.y, east.x))
         cam.data.clip_end = 200
         shot(sc, out)
     elif mode == "view":

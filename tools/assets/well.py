@@ -5,8 +5,10 @@ import math
 import os
 import sys
 
+import bmesh
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import uniq, Part, clip, hints, model, pal, run_all, smooth  # noqa: E402
+from common import uniq, G, rot, euler, Part, clip, hints, model, pal, run_all, smooth  # noqa: E402
 
 AXLE_Y = 1.55
 
@@ -28,11 +30,8 @@ def well():
         ring.box((x, 1.15, 0), (0.12, 2.3, 0.12), wood, bevel=0.01)
     for s in (1, -1):  # roof boards
         f = ring.box((0, 2.35, s * 0.33), (1.9, 0.04, 0.8), pal("oak"), bevel=0.005)
-        import bmesh
-        from mathutils import Matrix
-        from common import G
         bmesh.ops.rotate(ring.bm, verts=uniq(v for ff in f for v in ff.verts), cent=G(0, 2.35, s * 0.33),
-                         matrix=Matrix.Rotation(math.radians(30) * s, 3, "X"))
+                         matrix=rot(math.radians(30) * s, "x", 3))
     ring.box((0, 2.55, 0), (1.95, 0.06, 0.06), wood)
     ob = ring.build()
     hints(ob, collider="box", static=True)
@@ -86,7 +85,7 @@ def well():
     L0 = AXLE_Y - (-1.04)
     rob.scale = (1, 1, 1)
     clip(rob, "Raise", [(0, (1, 1, L0)), (72, (1, 1, 0.2))], path="scale")
-    clip(cob, "Raise", [(0, (0, 0, 0)), (72, (6 * math.pi, 0, 0))])
+    clip(cob, "Raise", [(0, euler()), (72, euler(x=6 * math.pi))])
     rob.scale = (1, 1, L0)
     bpy_fix_rest(bob, rob, cob, L0)
 
