@@ -128,6 +128,8 @@ class Builder:
     def node_entry(self, name, entry):
         """A child entry that adds to the model node `name`."""
         out = {"name": name}
+        if "at" in entry:
+            out["position"] = entry["at"]
         if "tag" in entry:
             out["tag"] = entry["tag"]
         if "layer" in entry:
