@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include "app/ReviewView.h"
 #include "app/WindowLoop.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioDevice.h"
@@ -64,6 +65,7 @@ struct Options {
     double fpsCap = 240;
     std::string screenshot;
     int screenshotScale = 1;
+    std::string view;
     std::string validate;
 };
 
@@ -197,13 +199,14 @@ int Run(int argc, char** argv) {
     cli.add_option("--screenshot", opt.screenshot, "Save the last frame to this PNG file")->excludes(headless);
     cli.add_option("--screenshot-scale", opt.screenshotScale, "Supersampling factor of --screenshot")
         ->check(WholeNumber("a whole number", 1, 8));
+    cli.add_option("--view", opt.view, "Look out of this view marker of the scene instead of the player's eyes");
     auto* validate =
         cli.add_option("--validate", opt.validate,
                        "Load a scene (a build-list name or a scene file path) headless, report its problems and exit")
             ->check([](const std::string& v) { return v.empty() ? std::string("expected a scene") : std::string(); });
     // A check, not a run: nothing to play, script, dump or show.
     for (const char* run : {"--scene", "--frames", "--seconds", "--input", "--dump-scene", "--fullscreen",
-                            "--no-vsync", "--fps-cap", "--screenshot", "--screenshot-scale"})
+                            "--no-vsync", "--fps-cap", "--screenshot", "--screenshot-scale", "--view"})
         validate->excludes(run);
     try {
         cli.parse(argc, argv);
@@ -283,6 +286,11 @@ int Run(int argc, char** argv) {
 
     // The loader has logged why a scene it found cannot be read.
     if (!world.LoadSceneNow(scene)) return 1;
+    if (std::string known; !opt.view.empty() && !LookFromViewMarker(world, opt.view, known)) {
+        std::fprintf(stderr, "wronghouse: the scene has no view marker '%s'; its markers: %s\n", opt.view.c_str(),
+                     known.empty() ? "none" : known.c_str());
+        return 1;
+    }
 
     if (!opt.headless) {
         WindowRunOptions wo;

@@ -5,12 +5,16 @@
 #include "engine/platform/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 
 void Transform::SetLocalRotation(const Quat& r) {
-    localRotation_ = glm::normalize(r);
+    // A rotation of unit length to float precision is kept as it is: normalising it again
+    // moves its last bits, so a rotation written by a dump would not read back the same.
+    const float lengthSquared = glm::dot(r, r);
+    localRotation_ = std::abs(lengthSquared - 1.0f) <= 1e-6f ? r : glm::normalize(r);
     MarkMoved();
 }
 

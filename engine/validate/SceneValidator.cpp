@@ -116,9 +116,37 @@ public:
             for (const auto& c : o->Components())
                 if (c->IsAlive() && c->Type() && c->Type()->places) c->Type()->places(*c, places_);
         }
+        // Floors are the ground the mesh is laid on, not places to go to.
         for (const auto& o : world_.Objects())
-            if (o->IsAlive() && o->Tag() != "Untagged" && !IsUi(*o) && !UnderAny(*o, places_.notPlaces))
+            if (o->IsAlive() && o->Tag() != "Untagged" && o->Tag() != "Floor" && !IsUi(*o) &&
+                !UnderAny(*o, places_.notPlaces))
                 fixtures_.push_back(o.get());
+    }
+
+    // Where a place is walked up to: its origin, and for a fixture with a solid collider of its
+    // own also the middle of each side of the collider's bounds, a shoulder's width out (a door
+    // leaf hung on its hinge in the wall is reached from the room, whatever side its origin
+    // lies nearer to).
+    static std::vector<Vec3> Approaches(const GameObject& g) {
+        std::vector<Vec3> points{g.GetTransform().Position()};
+        for (const Collider* c : g.GetComponents<Collider>()) {
+            if (!IsSolid(*c)) continue;
+            std::vector<glm::vec3> triangles;
+            c->AppendWorldTriangles(triangles);
+            if (triangles.empty()) continue;
+            Vec3 lo = triangles.front(), hi = triangles.front();
+            for (const glm::vec3& v : triangles) {
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
+            }
+            const Vec3 mid = (lo + hi) * 0.5f;
+            const float out = 0.3f;
+            points.push_back(Vec3(lo.x - out, mid.y, mid.z));
+            points.push_back(Vec3(hi.x + out, mid.y, mid.z));
+            points.push_back(Vec3(mid.x, mid.y, lo.z - out));
+            points.push_back(Vec3(mid.x, mid.y, hi.z + out));
+        }
+        return points;
     }
 
     void Reachability() {
@@ -132,6 +160,12 @@ public:
             return;
         }
         const Vec3 reach(ReachAcross, ReachUpDown, ReachAcross);
+        // A place is walked up to from the ground under it or beside it, never from the top
+        // of the furniture it stands in (a wardrobe's roof, a well's cover): the search for a
+        // fixture's ground reaches ReachUpDown down but only a step up.
+        const float step = 0.3f;
+        const float below = (ReachUpDown - step) / 2;
+        const Vec3 under(ReachAcross, (ReachUpDown + step) / 2, ReachAcross);
         const std::string noGround =
             fmt::format("no walkable ground within {} m across and {} m up or down", ReachAcross, ReachUpDown);
         struct Target {
@@ -152,19 +186,27 @@ public:
                 if (!UnderAny(*f, s.absent)) goals.push_back(f);
             for (GameObject* g : goals) {
                 if (!g || !g->IsAlive() || g == s.spawn) continue;
-                Vec3 end;
-                if (!nav->SamplePosition(g->GetTransform().Position(), reach, end)) {
+                bool onMesh = false, reached = false;
+                for (const Vec3& at : Approaches(*g)) {
+                    Vec3 end;
+                    if (!nav->SamplePosition(at - Vec3(0, below, 0), under, end)) continue;
+                    onMesh = true;
+                    NavMeshPath path;
+                    if ((reached = nav->CalculatePath(start, end, path))) break;
+                }
+                if (!onMesh) {
                     if (std::find(offMesh.begin(), offMesh.end(), g) == offMesh.end()) offMesh.push_back(g);
                     continue;
                 }
-                NavMeshPath path;
-                if (nav->CalculatePath(start, end, path)) continue;
+                if (reached) continue;
                 auto t = std::find_if(targets.begin(), targets.end(), [&](const Target& x) { return x.object == g; });
                 if (t == targets.end()) t = targets.insert(targets.end(), Target{g, {}});
                 t->from.push_back(s.label + "'s spawn " + DescribeObject(*s.spawn));
             }
         }
-        for (GameObject* g : offMesh) Problem(Line(*g, noGround));
+        const std::string noGroundNear = fmt::format("no walkable ground within {} m across, {} m down or {} m up",
+                                                     ReachAcross, ReachUpDown, step);
+        for (GameObject* g : offMesh) Problem(Line(*g, noGroundNear));
         for (const Target& t : targets) {
             std::string from;
             for (const std::string& f : t.from) from += (from.empty() ? "" : ", ") + f;

@@ -48,7 +48,7 @@ TEST_F(SceneValidatorTest, EachFixtureReportsItsOneProblemByTheObjectsPathAndId)
          {"Level_1/PlayerSpawn (id 11): the player's spawn point of level 1 has no walkable ground within 1.5 m "
           "across and 2 m up or down"}},
         {"ValidateNoGround",
-         {"Level_1/FinishPoint_1 (id 12): no walkable ground within 1.5 m across and 2 m up or down"}},
+         {"Level_1/FinishPoint_1 (id 12): no walkable ground within 1.5 m across, 2 m down or 0.3 m up"}},
         // Each spawn needs only its own level's places (the start-up destroys the others), and
         // neither the controller's object nor the character it moves into place is a place.
         {"ValidateTwoLevels", {}},

@@ -1,0 +1,177 @@
+// The house as the gameplay scene's world, loaded headless: the navigation mesh reaches every
+// room of the three storeys, both ends of the staircase, the garden and the garage from the
+// first level's spawn, and every way point and item point; and the first-person player,
+// driven by scripted keys (tests/fixtures/input/StairClimb.txt), climbs the staircase from
+// the ground floor to the upper floor.
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/character/FirstPersonController.h"
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Assets.h"
+#include "engine/ui/ScriptInputSource.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameTypes.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+// The gameplay scene with the systems the runner gives it, in a fresh session at `level`.
+class HouseWorld {
+public:
+    explicit HouseWorld(int level = 1, std::unique_ptr<InputSource> input = nullptr) {
+        game::RegisterGameTypes();
+        Layers::LoadNames(Assets::Path("settings/layers.json"));
+        Application::SetPersistentDataPath(dir.Path());
+        GameManager::Instance() = GameManager();
+        SaveData::Instance = SaveData();
+        GameManager::Instance().CurrentLevel = level;
+        world.SetDeterministicLoads(true);
+        world.AddSystem(std::make_unique<InputSystem>(std::move(input)));
+        world.AddSystem(std::make_unique<UiSystem>(world));
+        PhysicsSystem::Of(world);
+        nav = world.AddSystem(std::make_unique<NavigationSystem>(world));
+        world.AddSystem(std::make_unique<AnimationSystem>());
+        world.AddSystem(std::make_unique<AudioSystem>(MakeAudioOutput(true)));
+        loaded = world.LoadSceneNow("GamePlay");
+    }
+
+    testing_support::TempDir dir;
+    World world;
+    NavigationSystem* nav = nullptr;
+    bool loaded = false;
+};
+
+struct Place {
+    const char* name;
+    Vec3 at;  // plan metres, on the floor
+};
+
+// A point in every room, the ends of both stairs' flights, the garden and the garage.
+const Place kPlaces[] = {
+    {"cellar boiler room", {2.5f, -2.8f, 2.5f}},
+    {"cellar storeroom", {2.5f, -2.8f, 8.0f}},
+    {"cellar main room", {7.0f, -2.8f, 4.0f}},
+    {"cellar foot of the stairs", {9.5f, -2.8f, 4.2f}},
+    {"hall", {7.0f, 0.0f, 3.0f}},
+    {"parlour", {2.5f, 0.0f, 2.5f}},
+    {"kitchen", {2.5f, 0.0f, 7.0f}},
+    {"pantry", {1.2f, 0.0f, 9.8f}},
+    {"dining room", {7.0f, 0.0f, 10.2f}},
+    {"bathroom", {11.0f, 0.0f, 9.0f}},
+    {"ground corridor", {12.0f, 0.0f, 2.0f}},
+    {"laundry", {13.3f, 0.0f, 6.0f}},
+    {"ground foot of the stairs", {9.5f, 0.0f, 4.2f}},
+    {"stair landing", {10.0f, 1.4f, 7.0f}},
+    {"top of the stairs", {10.5f, 2.8f, 4.2f}},
+    {"Hagwen's bedroom", {2.5f, 2.8f, 2.5f}},
+    {"nursery", {2.5f, 2.8f, 8.0f}},
+    {"study", {7.0f, 2.8f, 8.0f}},
+    {"upper corridor", {7.3f, 2.8f, 1.5f}},
+    {"upper landing", {12.0f, 2.8f, 2.0f}},
+    {"linen room", {13.3f, 2.8f, 6.0f}},
+    {"guest room", {11.0f, 2.8f, 9.5f}},
+    {"garden by the well", {4.5f, 0.0f, 17.0f}},
+    {"garden behind the pantry", {1.25f, 0.0f, 12.5f}},
+    {"garage", {15.5f, 0.0f, 6.5f}},
+};
+
+Vec3 SpawnOfLevelOne(World& world) {
+    GameObject* level = world.Find("Level_1");
+    if (!level) return Vec3(0);
+    for (Transform* t : level->GetTransform().Children())
+        if (t->GetGameObject().Name() == "PlayerSpawn") return t->Position();
+    return Vec3(0);
+}
+
+// A complete path whose end lies at the goal (not on another storey the search snapped to).
+void ExpectReachable(const NavigationSystem& nav, const Vec3& from, const Vec3& to, const std::string& what) {
+    NavMeshPath path;
+    EXPECT_TRUE(nav.CalculatePath(from, to, path)) << what;
+    ASSERT_FALSE(path.corners.empty()) << what;
+    const Vec3 end = path.corners.back();
+    EXPECT_LT(glm::distance(Vec2(end.x, end.z), Vec2(to.x, to.z)), 0.5f) << what;
+    EXPECT_LT(std::abs(end.y - to.y), 0.5f) << what;
+}
+
+TEST(HouseNavigation, EveryRoomStairEndGardenAndGarageIsReachableFromTheFirstSpawn) {
+    HouseWorld house;
+    ASSERT_TRUE(house.loaded);
+    ASSERT_TRUE(house.nav->HasNavMesh());
+    const Vec3 spawn = SpawnOfLevelOne(house.world);
+    Vec3 onFloor;
+    ASSERT_TRUE(house.nav->SamplePosition(spawn - Vec3(0, 0.85f, 0), 0.5f, onFloor));
+    for (const Place& place : kPlaces) ExpectReachable(*house.nav, onFloor, place.at, place.name);
+}
+
+TEST(HouseNavigation, WayPointsCrossTheStoreysAndTheyAndTheItemPointsAreReachable) {
+    HouseWorld house;
+    ASSERT_TRUE(house.loaded);
+    const Vec3 spawn = SpawnOfLevelOne(house.world) - Vec3(0, 0.85f, 0);
+    const auto wayPoints = house.world.FindGameObjectsWithTag("WayPoint");
+    EXPECT_GE(wayPoints.size(), 8u);
+    int cellar = 0, ground = 0, upper = 0;
+    for (GameObject* w : wayPoints) {
+        const float y = w->GetTransform().Position().y;
+        cellar += y < -1;
+        ground += y > -1 && y < 1;
+        upper += y > 2;
+        ExpectReachable(*house.nav, spawn, w->GetTransform().Position(), w->Name());
+    }
+    EXPECT_GT(cellar, 0);
+    EXPECT_GT(ground, 0);
+    EXPECT_GT(upper, 0);
+    // Item points stand on shelves and tables: the agent reaches the floor beside them.
+    const auto itemPoints = house.world.FindGameObjectsWithTag("RandomPoints");
+    EXPECT_GE(itemPoints.size(), 2u);
+    for (GameObject* p : itemPoints) {
+        Vec3 near;
+        EXPECT_TRUE(house.nav->SamplePosition(p->GetTransform().Position(), 1.5f, near)) << p->Name();
+        NavMeshPath path;
+        EXPECT_TRUE(house.nav->CalculatePath(spawn, near, path)) << p->Name();
+    }
+}
+
+TEST(HouseWalk, ScriptedKeysTakeThePlayerUpTheStaircaseToTheUpperFloor) {
+    auto script = std::make_unique<ScriptInputSource>();
+    ASSERT_TRUE(script->Load(testing_support::Fixture("input/StairClimb.txt")));
+    HouseWorld house(1, std::move(script));
+    ASSERT_TRUE(house.loaded);
+    house.world.Tick(1.0f / 60);  // the level controller places and switches on the player
+    GameObject* player = house.world.Find("Player_1");
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->ActiveInHierarchy());
+    // At the foot of the ground floor's first flight, looking north up it.
+    player->GetTransform().SetPositionAndRotation(Vec3(9.5f, 0.85f, 4.1f), Quat(1, 0, 0, 0));
+    // The look turns the body from where it was told last; it is told again here.
+    auto* controller = player->GetComponent<FirstPersonController>();
+    ASSERT_NE(controller, nullptr);
+    controller->look.Init(player->GetTransform(), &controller->camera->GetTransform());
+    float highest = 0;
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+        house.world.Tick(1.0f / 60);
+        highest = std::max(highest, player->GetTransform().Position().y);
+    }
+    const Vec3 at = player->GetTransform().Position();
+    EXPECT_NEAR(at.y, 2.8f + 0.85f, 0.1f);  // standing on the upper floor
+    EXPECT_LT(at.z, 4.5f);                   // off the flight, at the top of the stairs
+    EXPECT_GT(at.x, 10.0f);
+    EXPECT_LT(highest, 2.8f + 0.85f + 0.2f);  // climbed, never jumped or thrown up
+}
+
+}  // namespace
