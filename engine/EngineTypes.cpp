@@ -6,6 +6,7 @@
 #include "engine/character/FirstPersonController.h"
 #include "engine/import/ModelPlacement.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Reflect.h"
 #include "engine/services/ads/AdScreens.h"
@@ -22,6 +23,7 @@ void RegisterEngineTypes() {
     done = true;
     Registry::Get().Register<Animator>("Animator");
     Registry::Get().Register<NavMeshAgent>("NavMeshAgent");
+    Registry::Get().Register<NavMeshObstacle>("NavMeshObstacle");
     RegisterUiTypes();
     RegisterAudioTypes();
     ads::RegisterAdTypes();

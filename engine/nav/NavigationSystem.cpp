@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SolidGeometry.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/platform/Log.h"
 
 #include <DetourCommon.h>
@@ -162,8 +163,13 @@ bool NavigationSystem::Rebuild() {
     impl_->mesh.reset();
 
     std::vector<Vec3> triangles;
-    for (SolidGeometry* g : world_.FindObjectsOfType<SolidGeometry>())
-        if (g->IsWalkableGeometry()) g->AppendWorldTriangles(triangles);
+    for (SolidGeometry* g : world_.FindObjectsOfType<SolidGeometry>()) {
+        if (!g->IsWalkableGeometry()) continue;
+        // what stands under an obstacle the game removes is left out of the mesh
+        if (auto* c = dynamic_cast<Component*>(g); c && c->GetGameObject().GetComponentInParent<NavMeshObstacle>())
+            continue;
+        g->AppendWorldTriangles(triangles);
+    }
     const NavMeshSettings settings = NavMeshSettings::FromScene(world_.SceneSettings(), world_.SceneFile());
     const std::string scene = world_.SceneName().empty() ? std::string("(unnamed)") : world_.SceneName();
     if (triangles.empty()) {

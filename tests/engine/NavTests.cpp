@@ -2,6 +2,7 @@
 // over it (round walls, to unreachable and off-mesh goals, stopping short, halting).
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/EngineTypes.h"
@@ -82,6 +83,28 @@ TEST_F(NavTest, PathAndAgentGoRoundAWall) {
     EXPECT_LT(Flat(agent->GetTransform().Position(), goal), 0.1f);
     EXPECT_EQ(agent->PathStatus(), NavMeshPathStatus::Complete);
     EXPECT_FLOAT_EQ(glm::length(agent->Velocity()), 0.0f);
+}
+
+// A wall right across the floor, with a 2 m gap in the middle closed by a block.
+TEST_F(NavTest, AnObstacleTheGameRemovesIsLeftOutOfTheMesh) {
+    Box("WallSouth", Vec3(0, 1, -5.5f), Vec3(0.4f, 2, 9));
+    Box("WallNorth", Vec3(0, 1, 5.5f), Vec3(0.4f, 2, 9));
+    SolidBox* block = Box("Block", Vec3(0, 1, 0), Vec3(0.4f, 2, 2));
+    const Vec3 start(-5, 0, 0), goal(5, 0, 0);
+
+    ASSERT_TRUE(nav->Rebuild());
+    NavMeshPath path;
+    nav->CalculatePath(start, goal, path);
+    EXPECT_NE(path.status, NavMeshPathStatus::Complete);  // the block closes the gap
+
+    // a child of an obstacle-marked object is left out as well
+    GameObject* fan = world.CreateObject("Fan");
+    fan->AddComponent<NavMeshObstacle>();
+    block->GetGameObject().GetTransform().SetParent(&fan->GetTransform());
+    ASSERT_TRUE(nav->Rebuild());
+    ASSERT_TRUE(nav->CalculatePath(start, goal, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+    EXPECT_LT(path.Length(), 10.5f);  // straight through the gap
 }
 
 TEST(NavHouse, ChaserReaimingEveryFrameKeepsItsPath) {
