@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,17 +41,6 @@ TEST(Validate, ARunsOptionsOrAMissingSceneAreRefused) {
     EXPECT_EQ(Occurrences(missing.output, "NoSuchScene"), 1u) << missing.output;
 }
 
-// Problems the shipped house still has and that are open level work: the loft stair's foot
-// stands too close to the upper corridor's north wall for an agent to step on (the
-// navigation mesh leaves the stair an island), and the car key lies behind the fan's blades,
-// which nothing in the mesh can pass. Each is listed by the object it names; a new problem
-// fails, and so does one that is mended and still listed here.
-const std::map<std::string, std::set<std::string>> kOpenProblems = {
-    {"GamePlay",
-     {"House/Attic/AtticFan/Fan/Wire: cannot be reached on the navigation mesh",
-      "House/Attic/CarKey/CarKey: cannot be reached on the navigation mesh"}},
-};
-
 // "PATH (id N): message ..." as "PATH: the message's first words", for comparing runs
 // whose ids may differ.
 std::set<std::string> ProblemsOf(const std::string& output) {
@@ -69,7 +57,7 @@ std::set<std::string> ProblemsOf(const std::string& output) {
     return problems;
 }
 
-TEST(Validate, EveryShippedSceneOfTheBuildListIsCleanButForItsListedOpenProblems) {
+TEST(Validate, EveryShippedSceneOfTheBuildListIsClean) {
     testing_support::TempDir dir;
     int checked = 0;
     for (const std::string& name : engine::Assets::BuildList()) {
@@ -77,10 +65,8 @@ TEST(Validate, EveryShippedSceneOfTheBuildListIsCleanButForItsListedOpenProblems
         if (!engine::Assets::ResolveScene(name, ref)) continue;  // listed for later, no file yet
         SCOPED_TRACE(name);
         const Outcome run = RunGame({"--validate", name, "--data-dir", dir.Path()});
-        const auto open = kOpenProblems.find(name);
-        const std::set<std::string> expected = open == kOpenProblems.end() ? std::set<std::string>{} : open->second;
-        EXPECT_EQ(ProblemsOf(run.output), expected) << run.output;
-        EXPECT_EQ(run.code, expected.empty() ? 0 : 1) << run.output;
+        EXPECT_EQ(ProblemsOf(run.output), std::set<std::string>{}) << run.output;
+        EXPECT_EQ(run.code, 0) << run.output;
         ++checked;
     }
     EXPECT_GT(checked, 0);
