@@ -174,4 +174,29 @@ TEST(HouseWalk, ScriptedKeysTakeThePlayerUpTheStaircaseToTheUpperFloor) {
     EXPECT_LT(highest, 2.8f + 0.85f + 0.2f);  // climbed, never jumped or thrown up
 }
 
+TEST(HouseWalk, ScriptedKeysTakeThePlayerUpTheLoftStairToTheFan) {
+    auto script = std::make_unique<ScriptInputSource>();
+    ASSERT_TRUE(script->Load(testing_support::Fixture("input/LoftClimb.txt")));
+    HouseWorld house(1, std::move(script));
+    ASSERT_TRUE(house.loaded);
+    house.world.Tick(1.0f / 60);
+    GameObject* player = house.world.Find("Player_1");
+    ASSERT_NE(player, nullptr);
+    // In the upper corridor before the loft stair's foot, looking south up it.
+    player->GetTransform().SetPositionAndRotation(Vec3(5.575f, 2.8f + 0.85f, 5.2f), Quat(0, 0, 1, 0));
+    auto* controller = player->GetComponent<FirstPersonController>();
+    ASSERT_NE(controller, nullptr);
+    controller->look.Init(player->GetTransform(), &controller->camera->GetTransform());
+    float highest = 0;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        house.world.Tick(1.0f / 60);
+        highest = std::max(highest, player->GetTransform().Position().y);
+    }
+    const Vec3 at = player->GetTransform().Position();
+    EXPECT_GT(at.y, 5.6f);                    // up at the hatch
+    EXPECT_LT(at.z, 3.0f);                    // at the top of the stair, before the fan
+    EXPECT_GT(at.z, 2.35f);                   // the fan keeps the player out of the attic
+    EXPECT_LT(highest, 5.6f + 0.85f + 0.2f);  // climbed, never jumped or thrown up
+}
+
 }  // namespace
