@@ -26,6 +26,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -52,6 +55,68 @@ GLuint Checked(GLuint object, GLenum status, GetIv getIv, GetLog getLog, Delete 
     log = buf;
     remove(object);
     return 0;
+}
+
+// An image's smaller levels, each the mean of 2x2 texels of the one above (colour
+// images averaged as linear light, alpha and data images as they are); built on the CPU
+// so that worker threads can do it, and since GL's own generation is slow on some drivers.
+struct MipLevel {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+const float* SrgbToLinearTable() {
+    static const auto table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const float c = static_cast<float>(i) / 255.f;
+            t[static_cast<std::size_t>(i)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+unsigned char LinearToSrgb(float l) {
+    const float c = l <= 0.0031308f ? l * 12.92f : 1.055f * std::pow(l, 1.f / 2.4f) - 0.055f;
+    return static_cast<unsigned char>(std::clamp(c * 255.f + 0.5f, 0.f, 255.f));
+}
+
+std::vector<MipLevel> SmallerLevels(const RgbaImage& image, bool srgb) {
+    std::vector<MipLevel> levels;
+    const float* toLinear = SrgbToLinearTable();
+    int w = image.width, h = image.height;
+    const unsigned char* src = image.pixels.data();
+    while (w > 1 || h > 1) {
+        MipLevel next;
+        next.width = std::max(w / 2, 1);
+        next.height = std::max(h / 2, 1);
+        next.pixels.resize(static_cast<std::size_t>(next.width) * next.height * 4);
+        for (int y = 0; y < next.height; ++y) {
+            const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+            for (int x = 0; x < next.width; ++x) {
+                const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+                const unsigned char* t[4] = {src + (static_cast<std::size_t>(y0) * w + x0) * 4,
+                                             src + (static_cast<std::size_t>(y0) * w + x1) * 4,
+                                             src + (static_cast<std::size_t>(y1) * w + x0) * 4,
+                                             src + (static_cast<std::size_t>(y1) * w + x1) * 4};
+                unsigned char* out = next.pixels.data() + (static_cast<std::size_t>(y) * next.width + x) * 4;
+                for (int k = 0; k < 4; ++k) {
+                    if (srgb && k < 3) {
+                        const float sum = toLinear[t[0][k]] + toLinear[t[1][k]] + toLinear[t[2][k]] + toLinear[t[3][k]];
+                        out[k] = LinearToSrgb(sum * 0.25f);
+                    } else {
+                        out[k] = static_cast<unsigned char>((t[0][k] + t[1][k] + t[2][k] + t[3][k] + 2) / 4);
+                    }
+                }
+            }
+        }
+        levels.push_back(std::move(next));
+        w = levels.back().width;
+        h = levels.back().height;
+        src = levels.back().pixels.data();
+    }
+    return levels;
 }
 
 GLuint Compile(GLenum kind, const char* source, std::string& log) {
@@ -350,22 +415,77 @@ struct Renderer::Impl {
     // A model's image as a texture: colour images in sRGB (GL turns them linear when
     // sampled), data images (normals, roughness) as they are; mipmapped, anisotropic where
     // the driver offers it. An image that does not decode draws as `fallback` (logged once).
+    // Images decoded ahead on worker threads (DecodeModelImages), waiting for upload.
+    struct Decoded {
+        RgbaImage picture;
+        std::vector<MipLevel> levels;
+        std::string error;
+        bool ok = false;
+    };
+    std::map<std::pair<const Model*, int>, Decoded> decodedImages;
+
+    // Decodes the given model images (those not yet textures) side by side on worker
+    // threads, so the upload in ModelImage finds them ready. GL stays on this thread.
+    void DecodeModelImages(const std::vector<std::pair<const Model*, int>>& wanted) {
+        decodedImages.clear();  // only this frame's; a model may since have gone
+        std::vector<std::pair<const Model*, int>> todo;  // (model, image * 2 + sRGB)
+        for (const auto& key : wanted) {
+            const int index = key.second / 2;
+            if (key.second < 0 || static_cast<std::size_t>(index) >= key.first->images.size()) continue;
+            if (modelImages.count(key)) continue;
+            if (std::find(todo.begin(), todo.end(), key) == todo.end()) todo.push_back(key);
+        }
+        if (todo.empty()) return;
+        std::vector<Decoded> results(todo.size());
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < todo.size();) {
+                const engine::ModelImage& image = todo[i].first->images[static_cast<std::size_t>(todo[i].second / 2)];
+                Decoded& r = results[i];
+                r.ok = DecodeImage(image.encoded.data(), image.encoded.size(), r.picture, r.error);
+                if (r.ok) r.levels = SmallerLevels(r.picture, todo[i].second % 2 == 1);
+            }
+        };
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t count = std::min(todo.size(), std::min<std::size_t>(cores, 8)) - 1;
+        std::vector<std::thread> workers;
+        for (std::size_t t = 0; t < count; ++t) workers.emplace_back(work);
+        work();
+        for (std::thread& t : workers) t.join();
+        for (std::size_t i = 0; i < todo.size(); ++i) decodedImages[todo[i]] = std::move(results[i]);
+    }
+
     GLuint ModelImage(const Model& model, int index, bool srgb, GLuint fallback) {
         const auto key = std::make_pair(&model, index * 2 + (srgb ? 1 : 0));
         if (auto it = modelImages.find(key); it != modelImages.end()) return it->second;
         const engine::ModelImage& image = model.images[static_cast<std::size_t>(index)];
         RgbaImage picture;
+        std::vector<MipLevel> levels;
         std::string error;
         GLuint tex = fallback;
-        if (DecodeImage(image.encoded.data(), image.encoded.size(), picture, error)) {
+        bool ok = false;
+        if (auto it = decodedImages.find(key); it != decodedImages.end()) {
+            picture = std::move(it->second.picture);
+            levels = std::move(it->second.levels);
+            error = std::move(it->second.error);
+            ok = it->second.ok;
+            decodedImages.erase(it);
+        } else {
+            ok = DecodeImage(image.encoded.data(), image.encoded.size(), picture, error);
+            if (ok) levels = SmallerLevels(picture, srgb);
+        }
+        if (ok) {
             const int w = picture.width, h = picture.height;
             const unsigned char* pixels = picture.pixels.data();
             glGenTextures(1, &tex);
             glBindTexture(GL_TEXTURE_2D, tex);
             // glTF's UVs start at the image's top row, which is the first row handed to GL.
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-            glGenerateMipmap(GL_TEXTURE_2D);
+            const GLenum format = srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+            glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            for (std::size_t l = 0; l < levels.size(); ++l)
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l + 1), format, levels[l].width, levels[l].height, 0,
+                             GL_RGBA, GL_UNSIGNED_BYTE, levels[l].pixels.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -862,6 +982,18 @@ struct Renderer::Frame {
             return std::make_tuple(a.p->id, MaterialIdentity(*a.d), a.d->mesh) <
                    std::make_tuple(b.p->id, MaterialIdentity(*b.d), b.d->mesh);
         });
+        {
+            std::vector<std::pair<const Model*, int>> wanted;
+            for (const Lit& draw : draws) {
+                const ModelMaterial* mm = draw.d->modelMaterial;
+                if (!mm || !draw.d->source) continue;
+                if (draw.maps & BaseMap) wanted.emplace_back(draw.d->source, mm->baseColorImage * 2 + 1);
+                if (draw.maps & NormalMap) wanted.emplace_back(draw.d->source, mm->normalImage * 2);
+                if (draw.maps & MetalRoughMap) wanted.emplace_back(draw.d->source, mm->metallicRoughnessImage * 2);
+                if (draw.maps & EmissionMap) wanted.emplace_back(draw.d->source, mm->emissionImage * 2 + 1);
+            }
+            m.DecodeModelImages(wanted);
+        }
         ++m.pass;
         const GpuMesh* bound = nullptr;
         for (const Lit& draw : draws) {
