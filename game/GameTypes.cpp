@@ -5,6 +5,7 @@
 #include "game/ads/AdManager.h"
 #include "game/ads/DemoCalling.h"
 #include "game/core/GameController.h"
+#include "game/enemies/EnemyScript.h"
 #include "game/frontend/Counnter.h"
 #include "game/frontend/EasyFramerateCounter.h"
 #include "game/frontend/GameTutorial.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
     registry.Register<LifeTimerCounter>("LifeTimerCounter");
     registry.Register<Korvane::AdManager>("AdManager");
     registry.Register<Korvane::DemoCalling>("DemoCalling");
+    registry.Register<EnemyScript>("EnemyScript");
     RegisterPlayerTypes();
     registry.Register<TakeScreenshot>("TakeScreenshot");
     registry.Register<EasyFramerateCounter>("EasyFramerateCounter");

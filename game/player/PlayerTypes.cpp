@@ -4,6 +4,7 @@
 #include "game/player/MouseLook.h"
 #include "game/player/MyScripts.h"
 #include "game/player/PlayerGoDownUnderBed.h"
+#include "game/player/PlayerHealthScript.h"
 #include "game/player/PlayerMovement.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void RegisterPlayerTypes() {
     r.Register<PlayerMovement>("PlayerMovement");
     r.Register<MouseLook>("MouseLook");
     r.Register<PlayerGoDownUnderBed>("PlayerGoDownUnderBed");
+    r.Register<PlayerHealthScript>("PlayerHealthScript");
     r.Register<FootStepAnimationSCRIPT>("FootStepAnimationSCRIPT");
 }
 
