@@ -4,6 +4,7 @@
 #include "engine/scene/Reflect.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/DemoCalling.h"
+#include "game/core/FinishPointTrigger.h"
 #include "game/core/GameController.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/frontend/Counnter.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     auto& registry = engine::Registry::Get();
     registry.Register<GameController>("GameController");
+    registry.Register<FinishPointTrigger>("FinishPointTrigger");
     registry.Register<GameTutorial>("GameTutorial");
     registry.Register<Counnter>("Counnter");
     registry.Register<MyNotification>("MyNotification");

@@ -273,6 +273,8 @@ def main(argv):
             o["model"] = entry["model"]
         if "tag" in entry:
             o["tag"] = entry["tag"]
+        if "layer" in entry:
+            o["layer"] = entry["layer"]
         if "nodes" in entry:
             o["children"] = [c for c in o.get("children", []) if c.get("name") not in entry["nodes"]]
             o["children"] += [builder.node_entry(n, e) for n, e in entry["nodes"].items()]

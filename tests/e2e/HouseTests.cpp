@@ -26,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -197,6 +198,44 @@ TEST(HouseWalk, ScriptedKeysTakeThePlayerUpTheLoftStairToTheFan) {
     EXPECT_LT(at.z, 3.0f);                    // at the top of the stair, before the fan
     EXPECT_GT(at.z, 2.35f);                   // the fan keeps the player out of the attic
     EXPECT_LT(highest, 5.6f + 0.85f + 0.2f);  // climbed, never jumped or thrown up
+}
+
+// Each objective of a level is done by walking into its finish point while it is the one
+// shown; a finish point not yet shown does nothing, and the last one wins the level.
+TEST(HouseObjectives, WalkingIntoTheShownFinishPointCompletesItsObjective) {
+    for (int level : {2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(level);
+        HouseWorld house(level);
+        ASSERT_TRUE(house.loaded);
+        house.world.Tick(1.0f / 60);
+        GameObject* player = house.world.FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        const Vec3 away = player->GetTransform().Position();
+        std::vector<GameObject*> points;
+        for (Transform* t : house.world.Find("Level_" + std::to_string(level))->GetTransform().Children())
+            if (t->GetGameObject().Name().rfind("FinishPoint_", 0) == 0) points.push_back(&t->GetGameObject());
+        const int open = GameManager::Instance().Objectives;
+        ASSERT_EQ(static_cast<int>(points.size()), open);
+        auto visit = [&](GameObject* point) {
+            player->GetTransform().SetPosition(point->GetTransform().Position() + Vec3(0, 0.85f, 0));
+            for (int i = 0; i < 6; ++i) house.world.Tick(1.0f / 60);
+            player->GetTransform().SetPosition(away);
+            for (int i = 0; i < 6; ++i) house.world.Tick(1.0f / 60);
+        };
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            SCOPED_TRACE(points[k]->Name());
+            EXPECT_TRUE(points[k]->ActiveSelf());
+            if (k + 1 < points.size()) {
+                EXPECT_FALSE(points[k + 1]->ActiveSelf());
+                visit(points[k + 1]);
+                EXPECT_EQ(GameManager::Instance().Objectives, open - static_cast<int>(k));
+            }
+            visit(points[k]);
+            EXPECT_EQ(GameManager::Instance().Objectives, open - static_cast<int>(k) - 1);
+        }
+        for (int i = 0; i < 10 * 60 && house.world.GetTime().timeScale > 0; ++i) house.world.Tick(1.0f / 60);
+        EXPECT_EQ(house.world.GetTime().timeScale, 0);  // won: the dialog froze the game
+    }
 }
 
 }  // namespace
