@@ -237,6 +237,10 @@ int Run(int argc, char** argv) {
     engine::PlayerPrefs::Store().Open(engine::Files::Join(dataDir, "prefs.json"));
     engine::Random::InitState(opt.seed);
     if (!opt.assets.empty()) engine::Assets::SetRoot(opt.assets);
+    // Where the data came from, for the log file (a validation's output is its report alone).
+    if (validating) engine::Log::SetConsole(false);
+    engine::Log::Info("Assets from {}", engine::Assets::Root());
+    if (validating) engine::Log::SetConsole(true);
     engine::Layers::LoadNames(engine::Assets::Path("settings/layers.json"));
     game::RegisterGameTypes();
 

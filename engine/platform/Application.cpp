@@ -54,6 +54,15 @@ std::string Application::DefaultDataPath() {
     return Files::Join(home && home[0] ? home : "/tmp", ".local/share/wronghouse");
 }
 
+std::string Application::ExecutableDir() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    std::string path(buffer, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 const std::string& Application::PersistentDataPath() {
     if (!dataPathSet) dataPath = DefaultDataPath();
     return dataPath;

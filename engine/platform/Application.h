@@ -24,6 +24,9 @@ public:
     static const std::string& Identifier();
     static const std::string& Version();
 
+    // The folder of the running executable (from /proc/self/exe), or "" when it cannot be told.
+    static std::string ExecutableDir();
+
     // True while running without a window (tests, simulation).
     static bool IsHeadless();
     static void SetHeadless(bool headless);

@@ -1,5 +1,6 @@
 #include "engine/scene/Assets.h"
 
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/JsonRead.h"
 #include "engine/platform/Log.h"
@@ -7,8 +8,19 @@
 namespace engine::Assets {
 
 namespace {
+// An installed game keeps its data in share/wronghouse beside its bin folder (FHS); a game
+// run from its build tree reads the source tree's assets.
+std::string DefaultRoot() {
+    const std::string bin = Application::ExecutableDir();
+    if (!bin.empty()) {
+        const std::string installed = Files::Join(bin, "../share/wronghouse");
+        if (Files::Exists(Files::Join(installed, "scenes"))) return installed;
+    }
+    return WH_ASSET_DIR;
+}
+
 std::string& RootRef() {
-    static std::string root = WH_ASSET_DIR;
+    static std::string root = DefaultRoot();
     return root;
 }
 

@@ -5,7 +5,8 @@
 
 namespace engine::Assets {
 
-// The assets folder: the build tree's assets unless --assets (or SetRoot) says otherwise.
+// The assets folder: an installed game's share/wronghouse beside its bin folder, else the
+// build tree's assets; --assets (or SetRoot) says otherwise.
 const std::string& Root();
 void SetRoot(std::string root);
 // Root() joined with a relative path such as "scenes/GamePlay.json".
