@@ -111,7 +111,7 @@ ModelMaterial ReadMaterial(const tg::Model& g, std::size_t index) {
     out.name = m.name;
     const auto& f = m.pbrMetallicRoughness.baseColorFactor;
     if (f.size() != 4) Refuse(what + " baseColorFactor needs four numbers");
-    out.baseColor = Color(static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3]));
+    out.baseColor = Color{static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3])};
     out.baseColorImage = TextureImage(g, m.pbrMetallicRoughness.baseColorTexture.index, what);
     out.metallic = std::clamp(static_cast<float>(m.pbrMetallicRoughness.metallicFactor), 0.f, 1.f);
     out.roughness = std::clamp(static_cast<float>(m.pbrMetallicRoughness.roughnessFactor), 0.f, 1.f);
@@ -181,9 +181,9 @@ ModelLight ReadLight(const tg::Light& l, std::size_t index) {
     if (!l.color.empty()) {
         if (l.color.size() != 3) Refuse(what + " color needs three numbers");
         // glTF colours are linear, ours as picked by eye.
-        out.color = Color(Math::LinearToGammaSpace(static_cast<float>(l.color[0])),
+        out.color = Color{Math::LinearToGammaSpace(static_cast<float>(l.color[0])),
                           Math::LinearToGammaSpace(static_cast<float>(l.color[1])),
-                          Math::LinearToGammaSpace(static_cast<float>(l.color[2])), 1);
+                          Math::LinearToGammaSpace(static_cast<float>(l.color[2])), 1};
     }
     out.intensity = std::max(static_cast<float>(l.intensity), 0.f);
     if (l.range > 0) out.range = static_cast<float>(l.range);  // 0: unlimited; ours keep the default reach

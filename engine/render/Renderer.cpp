@@ -230,10 +230,10 @@ struct Batch {
 // in sRGB.
 Material SurfaceOf(const ModelMaterial& m) {
     Material out;
-    out.color = Color(Math::LinearToGammaSpace(m.baseColor.r), Math::LinearToGammaSpace(m.baseColor.g),
-                      Math::LinearToGammaSpace(m.baseColor.b), m.baseColor.a);
-    out.emission = Color(Math::LinearToGammaSpace(m.emission.x), Math::LinearToGammaSpace(m.emission.y),
-                         Math::LinearToGammaSpace(m.emission.z), 1);
+    out.color = Color{Math::LinearToGammaSpace(m.baseColor.r), Math::LinearToGammaSpace(m.baseColor.g),
+                      Math::LinearToGammaSpace(m.baseColor.b), m.baseColor.a};
+    out.emission = Color{Math::LinearToGammaSpace(m.emission.x), Math::LinearToGammaSpace(m.emission.y),
+                         Math::LinearToGammaSpace(m.emission.z), 1};
     out.smoothness = 1 - m.roughness;
     return out;
 }
