@@ -25,10 +25,11 @@ FPS = 24
 def mats():
     return {
         # pale skin, a little mottled and waxy so the torch gives it a sheen
-        "skin": material("CharSkin", color=(0.74, 0.71, 0.64), rough=0.45, tex="noise", scale=0.3, size=128,
-                         c0=(0.62, 0.6, 0.54), c1=(0.8, 0.77, 0.7), base=6, octaves=4),
-        "skin_old": material("CharSkinOld", color=(0.66, 0.6, 0.56), rough=0.5, tex="noise", scale=0.3, size=128,
-                             c0=(0.46, 0.44, 0.42), c1=(0.66, 0.63, 0.6), base=10, octaves=4),
+        # pale and a little blue, so warm lamps do not make it look healthy
+        "skin": material("CharSkin", color=(0.72, 0.73, 0.7), rough=0.45, tex="noise", scale=0.3, size=128,
+                         c0=(0.58, 0.6, 0.58), c1=(0.8, 0.8, 0.76), base=6, octaves=4),
+        "skin_old": material("CharSkinOld", color=(0.6, 0.6, 0.58), rough=0.5, tex="noise", scale=0.3, size=128,
+                             c0=(0.42, 0.43, 0.43), c1=(0.64, 0.64, 0.62), base=10, octaves=4),
         "socket": material("CharSocket", color=(0.02, 0.012, 0.01), rough=0.95),
         "mouth": material("CharMouth", color=(0.08, 0.01, 0.01), rough=0.6),
         "teeth": material("CharTeeth", color=(0.72, 0.66, 0.5), rough=0.35),
