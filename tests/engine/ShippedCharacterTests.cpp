@@ -224,27 +224,32 @@ TEST_F(ShippedCharacters, TheCreatureLiesDeadUntilToldToStandAndThenIdles) {
 // them, for matching the agents' speeds).
 struct GaitCase {
     Character character;
-    const char* parameter;
-    float period;       // seconds a cycle
-    float groundSpeed;  // metres a second
+    const char* idle;       // the parameter that holds it still
+    const char* parameter;  // the one that sets it going
+    const char* foot;       // the planted end of a limb
+    float period;           // seconds a cycle
+    float groundSpeed;      // metres a second
 };
 
 TEST_F(ShippedCharacters, PlantedFeetMoveAtTheClipsGroundSpeed) {
+    const char* biped = "Hips/Thigh_R/Shin_R/Foot_R";
     const GaitCase cases[] = {
-        {kCharacters[0], "Walk", 1.1f, 1.15f},
-        {kCharacters[0], "Run", 0.7f, 2.7f},
-        {kCharacters[1], "Walk", 1.2f, 0.9f},
-        {kCharacters[1], "Run", 0.8f, 2.2f},
+        {kCharacters[0], "Idle", "Walk", biped, 1.1f, 1.15f},
+        {kCharacters[0], "Idle", "Run", biped, 0.7f, 2.7f},
+        {kCharacters[1], "Idle", "Walk", biped, 1.2f, 0.9f},
+        {kCharacters[1], "Idle", "Run", biped, 0.8f, 2.2f},
+        // the creature's crawl, played 1.6 times as fast for its run
+        {kCharacters[2], "isIdle", "isRunning", "Hips/Spine/Chest/UpperArm_R/ForeArm_R/Hand_R", 0.9f / 1.6f, 1.8f},
+        {kCharacters[2], "isIdle", "isRunning", "Hips/Thigh_L/Shin_L/Foot_L", 0.9f / 1.6f, 1.8f},
     };
     for (const GaitCase& g : cases) {
         SCOPED_TRACE(std::string(g.character.model) + " " + g.parameter);
         Animator* a = Place(g.character);
         ASSERT_TRUE(a);
-        a->SetBool("Idle", false);
+        a->SetBool(g.idle, false);
         a->SetBool(g.parameter, true);
         Run(1.0f);  // past the cross-fade
-        const std::string root = g.character.model == std::string("hagwen") ? "Hagwen" : "GrandPa";
-        Transform* foot = Bone(root + "/Hips/Thigh_R/Shin_R/Foot_R");
+        Transform* foot = Bone(body->GetTransform().Children()[0]->GetGameObject().Name() + "/" + g.foot);
         ASSERT_TRUE(foot);
         // one cycle of the ankle, sampled finely
         const float dt = 1.0f / 240.0f;

@@ -47,6 +47,8 @@ def mats():
         "cane": pal("walnut"),
         "creature": material("CharCreature", color=(0.55, 0.54, 0.5), rough=0.3, tex="noise", scale=0.25,
                              size=128, c0=(0.32, 0.3, 0.28), c1=(0.66, 0.64, 0.58), base=8, octaves=5),
+        "hair_black": material("CharHairBlack", color=(0.03, 0.03, 0.035), rough=0.6, tex="noise", scale=0.1,
+                               size=64, c0=(0.01, 0.01, 0.012), c1=(0.08, 0.08, 0.09), base=32, octaves=2),
         "creature_eyes": material("CharCreatureEyes", color=(0.7, 0.95, 0.6), rough=0.2, emission=(0.5, 0.9, 0.35)),
         "bone": material("SkeletonBone", color=(0.8, 0.76, 0.64), rough=0.7, tex="noise", scale=0.2, size=64,
                          c0=(0.66, 0.6, 0.48), c1=(0.84, 0.8, 0.68), base=8, octaves=3),
@@ -526,40 +528,61 @@ def creature_bones():
     return b
 
 
+# Swing of the creature's limbs (degrees) that gives hands and feet the same stride.
+ARM_SWING, LEG_SWING = 23.5, 28.0
+
+
 @model("creature", anims=True, skins=True)
 def creature():
-    """Low and wrong: a starved grey body on four long jointed limbs, the head hung low with a split jaw."""
+    """Low and wrong: a starved pale body on four long jointed limbs, the head hung low with a split
+    jaw, black hair hanging to the floor."""
     m = mats()
     bones = creature_bones()
     arm = make_armature("Creature", bones)
     P = bone_points(bones)
     b = Body("CreatureBody")
     sk = m["creature"]
-    b.on(b.sphere((0, 0.52, -0.3), 0.15, sk, seg=14, rings=8, scale=(1.0, 0.8, 1.1)), "Hips")
-    b.on(b.beam((0, 0.53, -0.3), (0, 0.56, 0.02), 0.12, sk, r1=0.1, seg=12), "Spine")
-    b.on(b.beam((0, 0.56, 0.0), (0, 0.6, 0.22), 0.1, sk, r1=0.14, seg=12), "Chest")
-    for i in range(7):  # ribs and spine knobs show through the skin
-        z = -0.22 + i * 0.07
-        bone = "Spine" if z < 0.05 else "Chest"
-        b.on(b.sphere((0, 0.66 + 0.01 * (i % 2), z), 0.025, sk, seg=8, rings=5), bone)
-        if z > -0.1:
-            for s in (1, -1):
-                b.on(b.beam((s * 0.02, 0.6, z), (s * 0.12, 0.5, z + 0.02), 0.012, sk, seg=5), bone)
-    b.on(b.beam(P["Neck"][0], P["Neck"][1], 0.05, sk, r1=0.045, seg=10), "Neck")
-    hz = 0.36
-    b.on(b.sphere((0, 0.6, hz + 0.1), 0.1, sk, seg=14, rings=8, scale=(0.85, 0.9, 1.25)), "Head")
+    # a starved body: pelvis, a long spine with its knobs, a ribcage and shoulder blades
+    b.on(b.sphere((0, 0.52, -0.32), 0.14, sk, seg=16, rings=10, scale=(1.05, 0.75, 1.05)), "Hips")
+    b.on(b.beam((0, 0.53, -0.3), (0, 0.56, 0.02), 0.1, sk, r1=0.09, seg=14, caps=False), "Spine")
+    b.on(b.sphere((0, 0.58, 0.12), 0.15, sk, seg=16, rings=10, scale=(1.05, 0.8, 1.2)), "Chest")
     for s in (1, -1):
-        b.on(b.sphere((s * 0.04, 0.63, hz + 0.2), 0.026, m["socket"], seg=8, rings=5), "Head")
-        b.on(b.sphere((s * 0.04, 0.63, hz + 0.214), 0.012, m["creature_eyes"], seg=8, rings=5), "Head")
+        b.on(b.sphere((s * 0.08, 0.68, 0.15), 0.055, sk, seg=10, rings=6, scale=(1.0, 0.6, 1.3)), "Chest")
+    for i in range(9):
+        z = -0.3 + i * 0.06
+        bone = "Spine" if z < 0.05 else "Chest"
+        b.on(b.sphere((0, 0.645 + 0.012 * (z > 0.0), z), 0.024, sk, seg=8, rings=5), bone)
+    for i in range(5):  # ribs pressing through the skin
+        z = 0.04 + i * 0.05
+        for s in (1, -1):
+            b.on(b.beam((s * 0.05, 0.66, z), (s * 0.15, 0.56, z + 0.02), 0.014, sk, seg=5), "Chest")
+            b.on(b.beam((s * 0.15, 0.56, z + 0.02), (s * 0.1, 0.46, z + 0.05), 0.012, sk, seg=5), "Chest")
+    b.on(b.beam(P["Neck"][0], P["Neck"][1], 0.045, sk, r1=0.04, seg=10), "Neck")
+    # the head: a human skull hung low, a face too long, the jaw split open
+    hz = 0.36
+    b.on(b.sphere((0, 0.6, hz + 0.1), 0.1, sk, seg=18, rings=12, scale=(0.85, 1.0, 1.15)), "Head")
+    for s in (1, -1):
+        b.on(b.sphere((s * 0.04, 0.63, hz + 0.19), 0.028, m["socket"], seg=10, rings=6, scale=(1.1, 0.9, 0.8)),
+             "Head")
+        b.on(b.sphere((s * 0.04, 0.63, hz + 0.208), 0.011, m["creature_eyes"], seg=8, rings=5), "Head")
     b.on(b.box((0, 0.52, hz + 0.12), (0.11, 0.035, 0.18), sk, bevel=0.012), "Jaw")
     b.on(b.box((0, 0.545, hz + 0.13), (0.09, 0.02, 0.16), m["mouth"]), "Head")
     for i in range(6):
         x = (i - 2.5) * 0.016
         b.on(b.beam((x, 0.537, hz + 0.19), (x, 0.565, hz + 0.19), 0.005, m["teeth"], r1=0.001, seg=4), "Jaw")
         b.on(b.beam((x, 0.57, hz + 0.19), (x, 0.545, hz + 0.19), 0.005, m["teeth"], r1=0.001, seg=4), "Head")
+    # long black hair from the crown, hanging past the face to the floor: what the torch finds first
+    hair = m["hair_black"]
+    for i in range(16):
+        a = math.radians(-150 + i * 20)
+        top = (math.sin(a) * 0.075, 0.69, hz + 0.08 + math.cos(a) * 0.07)
+        end = (math.sin(a) * 0.16, 0.06 + 0.05 * (i % 3), hz + 0.12 + math.cos(a) * 0.1)
+        mid = ((top[0] + end[0]) / 2 * 1.3, 0.42, (top[2] + end[2]) / 2 + 0.03)
+        b.on(b.beam(top, mid, 0.022, hair, r1=0.018, seg=6), "Head")
+        b.on(b.beam(mid, end, 0.018, hair, r1=0.006, seg=6), "Head")
     for side in ("R", "L"):
-        for seg_name, r0, r1 in (("UpperArm", 0.045, 0.035), ("ForeArm", 0.035, 0.025), ("Thigh", 0.06, 0.04),
-                                 ("Shin", 0.04, 0.028)):
+        for seg_name, r0, r1 in (("UpperArm", 0.05, 0.04), ("ForeArm", 0.038, 0.026), ("Thigh", 0.065, 0.045),
+                                 ("Shin", 0.045, 0.028)):
             n = f"{seg_name}_{side}"
             limb(b, P[n][0], P[n][1], r0, r1, sk, n)
         s = 1 if side == "R" else -1
@@ -575,13 +598,13 @@ def creature():
         o = {}
         for side, k in (("R", 1), ("L", -1)):
             fa = math.sin(p) * k  # the arm of one side moves with the other side's leg
-            lift = max(0.0, math.cos(p) * k)
-            o[f"UpperArm_{side}"] = (-22 * fa, 0, 10 * lift * k)
-            o[f"ForeArm_{side}"] = (-18 * lift, 0, 0)
-            o[f"Thigh_{side}"] = (20 * fa, 0, 0)
-            o[f"Shin_{side}"] = (-15 * max(0.0, -math.cos(p) * k), 0, 0)
-        o["Hips"] = {"rot": (0, 6 * math.sin(p), 4 * math.sin(p)), "loc": (0, 0.02 * math.cos(2 * p), 0)}
-        o["Chest"] = (0, -8 * math.sin(p), -5 * math.sin(p))
+            # each limb is raised (out and up) while it travels forward: the arms while they
+            # swing one way, the legs, whose knees point up, the other
+            arm_lift, leg_lift = max(0.0, math.cos(p) * k), max(0.0, -math.cos(p) * k)
+            o[f"UpperArm_{side}"] = (-ARM_SWING * fa, 0, 16 * arm_lift * k)
+            o[f"Thigh_{side}"] = (LEG_SWING * fa, 0, 14 * leg_lift * k)
+        o["Hips"] = {"rot": (0, 6 * math.sin(p), 0), "loc": (0, 0.015 * math.cos(2 * p), 0)}
+        o["Chest"] = (0, -8 * math.sin(p), 0)
         o["Head"] = (0, 6 * math.sin(p), 8 * math.sin(p + 1))  # a twitch of the head against the body
         return o
 
@@ -592,10 +615,11 @@ def creature():
                                                                       6 * b + 30 * jerk), "Jaw": (6 + 4 * b, 0, 0),
                 "Hips": {"loc": (0, 0.015 * b, 0)}}
 
-    dead = {"Hips": {"rot": (0, 20, 170), "loc": (0, -0.28, 0)}, "Chest": (0, 0, 10), "Head": (20, 30, 30),
-            "Jaw": (30, 0, 0), "UpperArm_R": (60, 0, 40), "UpperArm_L": (20, 0, -60), "ForeArm_R": (-60, 0, 0),
-            "ForeArm_L": (-90, 0, 0), "Thigh_R": (-40, 0, 20), "Thigh_L": (-70, 0, -10), "Shin_R": (50, 0, 0),
-            "Shin_L": (80, 0, 0)}
+    # face down, flattened on the floor, limbs splayed out flat, the head twisted aside
+    dead = {"Hips": {"rot": (4, 15, 6), "loc": (0, -0.4, 0)}, "Spine": (-4, 0, 0), "Chest": (-6, 0, 4),
+            "Neck": (10, 0, 0), "Head": (25, 45, 20), "Jaw": (30, 0, 0),
+            "UpperArm_R": (-20, 0, -35), "ForeArm_R": (0, 0, 85), "UpperArm_L": (10, 0, 30), "ForeArm_L": (0, 0, -80),
+            "Thigh_R": (10, 0, -25), "Shin_R": (0, 0, 80), "Thigh_L": (-15, 0, 20), "Shin_L": (0, 0, -85)}
     up = idle(0)
     add_clip(arm, "Idle", 5.0, idle)
     add_clip(arm, "Crawl", 0.9, lambda t: crawl(t, 0.9))
