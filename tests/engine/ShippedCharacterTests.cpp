@@ -150,6 +150,31 @@ TEST_F(ShippedCharacters, EveryStateFindsItsClipAndKeysOnlyTheModelsJoints) {
     }
 }
 
+TEST_F(ShippedCharacters, ACloseUpMarkerLooksEachHunterInTheFace) {
+    for (const Character& c : {kCharacters[0], kCharacters[1], kCharacters[2]}) {
+        SCOPED_TRACE(c.model);
+        ASSERT_TRUE(Place(c));
+        for (const char* state : {"", "Attack"}) {
+            SCOPED_TRACE(state);
+            Animator* a = body->GetComponent<Animator>();
+            if (*state) {
+                if (!a->HasParameter(state)) continue;
+                a->SetBool("Idle", false);
+                a->SetBool(state, true);
+                Run(0.6f);  // the blow: the head thrust forward
+            }
+            const std::string head = body->GetTransform().Children()[0]->GetGameObject().Name() + "/Hips/Spine/Chest/Neck/Head";
+            Transform* h = Bone(head);
+            Transform* eye = Bone(head + "/CloseUp");
+            ASSERT_TRUE(h && eye);
+            const Vec3 toHead = h->Position() - eye->Position();
+            EXPECT_GT(glm::length(toHead), 0.35f);
+            EXPECT_LT(glm::length(toHead), 0.75f);
+            EXPECT_GT(glm::dot(glm::normalize(toHead), eye->Forward()), 0.9f) << "turned to the face";
+        }
+    }
+}
+
 // The parameters the enemy and the creature controllers set, what each setting plays, and
 // the events its clip calls over the time given.
 struct PoseCase {

@@ -16,7 +16,7 @@ import bpy
 from mathutils import Matrix, Quaternion, Vector
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import G, Part, material, model, pal, rot, run_all, smooth, to_game  # noqa: E402
+from common import G, Part, material, model, pal, rot, run_all, smooth, to_game, yaw  # noqa: E402
 
 FPS = 24
 
@@ -114,6 +114,20 @@ def make_armature(name, bones):
     assert len(bones) <= 48
     for pb in ob.pose.bones:
         pb.rotation_mode = "QUATERNION"
+    return ob
+
+
+def close_up(arm, eye, distance=0.5):
+    """An empty on the Head bone where a camera looks the character in the face (the
+    jump-scare close-ups): `distance` in front of the eyes, turned to look back at them."""
+    ob = bpy.data.objects.new("CloseUp", None)
+    bpy.context.scene.collection.objects.link(ob)
+    ob.parent = arm
+    ob.parent_type = "BONE"
+    ob.parent_bone = "Head"
+    bpy.context.view_layer.update()
+    x, y, z = eye
+    ob.matrix_world = Matrix.Translation(G(x, y, z + distance)) @ yaw(180)
     return ob
 
 
@@ -402,6 +416,7 @@ def hagwen():
         b.on(b.beam((s * 0.1, h["head"] - 0.02, z + 0.06), (s * 0.13, h["chest"] + 0.05, z + 0.08), 0.014, hair,
                     r1=0.005, seg=6), lambda p: {"Head": max(0.0, (p.y - h["neck"]) / 0.2), "Chest": 1.0})
     b.build_skinned(arm)
+    close_up(arm, (0, h["head"] + 0.13, z + 0.09))
 
     base = {"Head": (8, 0, 4), "Neck": (6, 0, 0), "Chest": (4, 0, 0),
             "UpperArm_R": (-3, 0, 4), "UpperArm_L": (-3, 0, -4), "ForeArm_R": (-8, 0, 0), "ForeArm_L": (-8, 0, 0)}
@@ -482,6 +497,7 @@ def grandpa():
         b.on(b.sphere((s * 0.098, h["head"] + 0.12, z + 0.0), 0.025, skin, seg=8, rings=5, scale=(0.5, 1.2, 0.9)),
              "Head")  # ears
     b.build_skinned(arm)
+    close_up(arm, (0, h["head"] + 0.13, z + 0.09))
 
     # stooped: the back curves over, the head pushes forward to look ahead
     base = {"Spine": (10, 0, 0), "Chest": (12, 0, 0), "Neck": (-14, 0, 0), "Head": (-8, 0, 0),
@@ -592,6 +608,7 @@ def creature():
                 d = (i - 1.5) * 0.03
                 b.on(b.beam(h0, (h1.x + s * d, 0.01, h1.z + 0.04 + abs(d) * 0.5), 0.012, sk, r1=0.004, seg=5), n)
     b.build_skinned(arm)
+    close_up(arm, (0, 0.63, hz + 0.21), distance=0.45)
 
     def crawl(t, period):
         p = 2 * math.pi * t / period
