@@ -429,8 +429,8 @@ def hagwen():
         wind = {"UpperArm_R": (-150, 0, 10), "UpperArm_L": (-150, 0, -10), "ForeArm_R": (-30, 0, 0),
                 "ForeArm_L": (-30, 0, 0), "Chest": (-10, 0, 0), "Spine": (-6, 0, 0), "Head": (-10, 0, 0),
                 "Jaw": (10, 0, 0), "Thigh_R": (-10, 0, 0), "Shin_R": (12, 0, 0)}
-        strike = {"UpperArm_R": (-55, 0, -12), "UpperArm_L": (-55, 0, 12), "ForeArm_R": (-10, 0, 0),
-                  "ForeArm_L": (-10, 0, 0), "Chest": (22, 0, 0), "Spine": (14, 0, 0), "Head": (-18, 0, 0),
+        strike = {"UpperArm_R": (-88, 0, -14), "UpperArm_L": (-88, 0, 14), "ForeArm_R": (-6, 0, 0),
+                  "ForeArm_L": (-6, 0, 0), "Chest": (22, 0, 0), "Spine": (14, 0, 0), "Head": (-18, 0, 0),
                   "Jaw": (38, 0, 0), "Hips": {"loc": (0, -0.05, 0.12)}, "Thigh_R": (-28, 0, 0),
                   "Shin_R": (25, 0, 0), "Thigh_L": (10, 0, 0)}
         return keyed(t, [(0, rest), (0.4, wind), (0.55, strike), (0.8, strike), (1.2, rest)])
@@ -514,7 +514,7 @@ def grandpa():
         rest = {}
         wind = {"UpperArm_R": (-165, 0, -20), "ForeArm_R": (-40, 0, 0), "Hand_R": (-30, 0, 0), "Chest": (-14, 0, 0),
                 "Spine": (-8, 0, 0), "Head": (-6, 0, 0), "Jaw": (14, 0, 0), "UpperArm_L": (-30, 0, -10)}
-        strike = {"UpperArm_R": (-40, 0, -8), "ForeArm_R": (-5, 0, 0), "Hand_R": (60, 0, 0), "Chest": (20, 0, 0),
+        strike = {"UpperArm_R": (-105, 0, -8), "ForeArm_R": (-8, 0, 0), "Hand_R": (25, 0, 0), "Chest": (20, 0, 0),
                   "Spine": (14, 0, 0), "Head": (-12, 0, 0), "Jaw": (30, 0, 0), "UpperArm_L": (10, 0, -10),
                   "Hips": {"loc": (0, -0.05, 0.08)}, "Thigh_R": (-25, 0, 0), "Shin_R": (20, 0, 0)}
         return keyed(t, [(0, rest), (0.45, wind), (0.6, strike), (0.85, strike), (1.2, rest)])
