@@ -313,11 +313,17 @@ HAGWEN = dict(hip=1.02, knee=0.56, ankle=0.09, chest=1.42, neck=1.63, head=1.7, 
               shoulder_w=0.19, hip_w=0.1, elbow=1.27, wrist=0.95, hand=0.2)
 
 
-def head_face(b, top, z, skin, m, long=1.0, socket=1.0, eyes="eye_glow"):
-    """A gaunt head: skull, hollow cheeks, deep dark sockets with a pin of light, a jaw with teeth."""
-    b.on(b.sphere((0, top + 0.12, z), 0.105, skin, seg=20, rings=14, scale=(0.86, 1.12 * long, 0.98)), "Head")
+def head_face(b, top, z, skin, m, long=1.0, socket=1.0, eyes="eye_glow", jowls=False):
+    """A head: skull, deep dark sockets with a pin of light, a jaw with teeth; high cheekbones
+    over hollow cheeks, or an old man's jowls."""
+    b.on(b.sphere((0, top + 0.12, z), 0.105, skin, seg=20, rings=14, scale=(0.86 if jowls else 0.8, 1.12 * long, 0.98)),
+         "Head")
     for s in (1, -1):
-        b.on(b.sphere((s * 0.06, top + 0.06, z + 0.05), 0.04, skin, seg=12, rings=8, scale=(0.8, 1.0, 0.9)), "Head")
+        if jowls:
+            b.on(b.sphere((s * 0.06, top + 0.06, z + 0.05), 0.04, skin, seg=12, rings=8, scale=(0.8, 1.0, 0.9)), "Head")
+        else:
+            b.on(b.sphere((s * 0.058, top + 0.1, z + 0.06), 0.026, skin, seg=12, rings=8, scale=(0.9, 0.7, 1.0)),
+                 "Head")
         b.on(b.sphere((s * 0.037, top + 0.13, z + 0.078), 0.03 * socket, m["socket"], seg=12, rings=8,
                       scale=(1.15, 0.9, 0.6)), "Head")
         b.on(b.sphere((s * 0.037, top + 0.128, z + 0.093), 0.0075, m[eyes], seg=8, rings=5), "Head")
@@ -486,7 +492,7 @@ def grandpa():
     b.on(b.cyl((wx + 0.02, 0.02, wz + 0.12), 0.02, 0.04, pal("rubber"), seg=8), "Hand_R")
     # head: bald crown, white fringe and eyebrows, sunken eyes with a glint
     z = L + 0.06
-    head_face(b, h["head"], z, skin, m, long=0.95, socket=0.8)
+    head_face(b, h["head"], z, skin, m, long=0.95, socket=0.8, jowls=True)
     for i in range(9):
         a = math.radians(-90 + i * 22.5)
         b.on(b.sphere((math.sin(a) * 0.095, h["head"] + 0.1, z - math.cos(a) * 0.085 - 0.01), 0.035, m["hair"],
