@@ -406,7 +406,13 @@ def hagwen():
     z = 0.04
     head_face(b, h["head"], z, skin, m)
     hair = m["hair"]
-    b.on(b.sphere((0, h["head"] + 0.16, z - 0.035), 0.108, hair, seg=16, rings=10, scale=(0.95, 1.0, 1.0)), "Head")
+    b.on(b.sphere((0, h["head"] + 0.16, z - 0.045), 0.108, hair, seg=16, rings=10, scale=(0.95, 1.0, 1.0)), "Head")
+    for s in (1, -1):  # parted in the middle and drawn down over the temples
+        for k in range(4):
+            dz = 0.07 - k * 0.035
+            b.on(b.beam((s * 0.008, h["head"] + 0.235 - k * 0.006, z + dz - 0.01),
+                        (s * 0.088, h["head"] + 0.13 - k * 0.01, z + dz * 0.6 - 0.01), 0.016, hair, r1=0.012, seg=6),
+                 "Head")
     for i in range(11):
         a = math.radians(-110 + i * 22)
         x0, z0 = math.sin(a) * 0.1, z + math.cos(a) * -0.09
