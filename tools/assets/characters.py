@@ -366,7 +366,7 @@ def skirt_weights(h, hw):
     return w
 
 
-@model("hagwen", anims=True, skins=True)
+@model("hagwen", anims=True, skins=True, anim_step=2)
 def hagwen():
     """Tall and gaunt, a long black dress to the floor, grey hair hanging loose, arms too long."""
     m = mats()
@@ -456,7 +456,7 @@ GRANDPA = dict(hip=0.88, knee=0.47, ankle=0.08, chest=1.2, neck=1.36, head=1.42,
                shoulder_w=0.2, hip_w=0.1, elbow=1.04, wrist=0.8, hand=0.17, lean=0.16)
 
 
-@model("grandpa", anims=True, skins=True)
+@model("grandpa", anims=True, skins=True, anim_step=2)
 def grandpa():
     """Stooped, a shapeless cardigan, a white fringe round a bald head, a heavy cane in his right hand."""
     m = mats()
@@ -560,7 +560,7 @@ def creature_bones():
 ARM_SWING, LEG_SWING = 23.5, 28.0
 
 
-@model("creature", anims=True, skins=True)
+@model("creature", anims=True, skins=True, anim_step=2)
 def creature():
     """Low and wrong: a starved pale body on four long jointed limbs, the head hung low with a split
     jaw, black hair hanging to the floor."""
@@ -673,7 +673,7 @@ def creature():
 
 
 # ---------------------------------------------------------------- the scare closets' skeleton
-@model("skeleton_scare", anims=True, skins=True)
+@model("skeleton_scare", anims=True, skins=True, anim_step=2)
 def skeleton_scare():
     """Bones hung from the closet's rail by the neck, head slumped, red embers in the sockets."""
     m = mats()

@@ -607,7 +607,9 @@ def clip(ob, name, keys, path="rotation_euler", interp="LINEAR"):
     return act
 
 
-def export(name, lights=False, anims=False, skins=False):
+def export(name, lights=False, anims=False, skins=False, anim_step=1):
+    """anim_step: sample the clips every that many frames (the characters key every second
+    frame); skinned models also leave out channels that never change (most bones only turn)."""
     os.makedirs(OUT, exist_ok=True)
     path = os.path.join(OUT, name + ".glb")
     bpy.context.scene.frame_set(0)
@@ -615,6 +617,7 @@ def export(name, lights=False, anims=False, skins=False):
         filepath=path, export_format="GLB", export_yup=True, export_extras=True,
         export_lights=lights, export_apply=True, export_cameras=False,
         export_animations=anims, export_nla_strips=True, export_force_sampling=True,
+        export_frame_step=anim_step, export_optimize_animation_size=skins,
         export_current_frame=False, export_frame_range=False, export_colors=False,
         export_image_format="AUTO", export_materials="EXPORT", export_texcoords=True,
         export_normals=True, export_tangents=False, export_skins=skins, export_morph=False,
@@ -707,14 +710,14 @@ def _fix_extras(path):
     open(path, "wb").write(out)
 
 
-def model(name, lights=False, anims=False, skins=False):
+def model(name, lights=False, anims=False, skins=False, anim_step=1):
     """Decorator: run a builder on an empty scene and export it as NAME.glb."""
     def wrap(fn):
         def run():
             reset()
             clear_caches()
             fn()
-            export(name, lights=lights, anims=anims, skins=skins)
+            export(name, lights=lights, anims=anims, skins=skins, anim_step=anim_step)
         run.model_name = name
         return run
     return wrap
