@@ -1,10 +1,15 @@
 // Loading models: a 10,082-triangle mesh read from a .glb (checks, conversion to the game's
 // frame, tangents made), and the same model placed in a scene as objects with a mesh
-// collider from its hints.
+// collider from its hints. The shipped characters: each read from its .glb, and a frame of
+// the house's skinned cast animated (both enemies walking and running, the creature
+// crawling, the two closet skeletons swaying).
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/Model.h"
 #include "engine/import/ModelPlacement.h"
 #include "engine/core/World.h"
 #include "engine/EngineTypes.h"
+#include "engine/scene/Assets.h"
 #include "support/GltfFile.h"
 
 #include <benchmark/benchmark.h>
@@ -70,5 +75,57 @@ void BM_PlaceTenThousandTriangleModel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlaceTenThousandTriangleModel)->Unit(benchmark::kMillisecond);
+
+const char* const kCharacters[] = {"hagwen", "grandpa", "creature", "skeleton_scare"};
+
+void BM_ReadCharacter(benchmark::State& state) {
+    const std::string name = kCharacters[state.range(0)];
+    state.SetLabel(name);
+    const std::string file = engine::Assets::Path("models/" + name + ".glb");
+    for (auto _ : state) {
+        std::string error;
+        auto model = engine::Model::Read(file, &error);
+        if (!model) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(BM_ReadCharacter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_AnimateTheHouseCharacters(benchmark::State& state) {
+    engine::RegisterEngineTypes();
+    engine::World world;
+    world.AddSystem(std::make_unique<engine::AnimationSystem>());
+    struct Cast {
+        const char* model;
+        const char* controller;
+        const char* idle;
+        const char* going;
+    };
+    const Cast cast[] = {{"hagwen", "Hagwen", "Idle", "Walk"},
+                         {"grandpa", "GrandPa", "Idle", "Run"},
+                         {"creature", "Creature", "isIdle", "isRunning"},
+                         {"skeleton_scare", "ScareSkeleton", nullptr, nullptr},
+                         {"skeleton_scare", "ScareSkeleton", nullptr, nullptr}};
+    for (const Cast& c : cast) {
+        std::string error;
+        const auto model = engine::Model::Load(c.model, &error);
+        if (!model) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        engine::GameObject* at = world.CreateObject(c.model);
+        engine::PlacedModel placed;
+        engine::ModelPlacement::Place(*at, *model, placed);
+        auto* animator = at->AddComponent<engine::Animator>();
+        animator->controller = c.controller;
+        if (c.going) {
+            animator->SetBool(c.idle, false);
+            animator->SetBool(c.going, true);
+        }
+    }
+    for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60.0f);  // past the cross-fades
+    for (auto _ : state) world.Tick(1.0f / 60.0f);
+}
+BENCHMARK(BM_AnimateTheHouseCharacters)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

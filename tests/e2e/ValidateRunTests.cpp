@@ -72,4 +72,14 @@ TEST(Validate, EveryShippedSceneOfTheBuildListIsClean) {
     EXPECT_GT(checked, 0);
 }
 
+// The characters' review room is not in the build list (it is opened by path to look at
+// them) and stays as clean as the shipped scenes.
+TEST(Validate, TheCharacterReviewSceneIsClean) {
+    testing_support::TempDir dir;
+    const std::string scene = testing_support::ShippedAssets() + "/scenes/CharacterReview.json";
+    const Outcome run = RunGame({"--validate", scene, "--data-dir", dir.Path()});
+    EXPECT_EQ(ProblemsOf(run.output), std::set<std::string>{}) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
 }  // namespace

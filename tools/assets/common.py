@@ -238,6 +238,25 @@ def tex_fabric(n, rng, c0, c1, check=8):
     return np.clip(stains(n, rng, img, amount=0.25, thresh=0.7), 0, 1)
 
 
+def tex_knit(n, rng, c0, c1, ribs=24, rows=48):
+    """Knitwear: vertical ribs of little v-shaped stitches, with wear."""
+    y, x = np.mgrid[0:n, 0:n] / n
+    u = (x * ribs) % 1
+    v = (y * rows + np.abs(u - 0.5)) % 1
+    st = (np.sin(u * math.pi) ** 0.6) * (0.55 + 0.45 * np.sin(v * math.pi))
+    img = tint(st * 0.8 + fbm(n, rng, 4, 4) * 0.35, c0, c1)
+    return np.clip(stains(n, rng, img, amount=0.2, thresh=0.7), 0, 1)
+
+
+def tex_folds(n, rng, c0, c1):
+    """Heavy cloth hanging in folds: soft vertical streaks over a fine weave."""
+    y, x = np.mgrid[0:n, 0:n] / n
+    folds = fbm(n, rng, 6, 3, ky=1)
+    weave = (np.sin(x * n * math.pi / 2) * np.sin(y * n * math.pi / 2)) * 0.5 + 0.5
+    img = tint(folds * 0.85 + weave * 0.15, c0, c1)
+    return np.clip(stains(n, rng, img, color=(0.2, 0.18, 0.15), amount=0.2, thresh=0.72), 0, 1)
+
+
 def tex_grass(n, rng):
     v = fbm(n, rng, 8, 5) * 0.6 + rng.random((n, n)) * 0.4
     return tint(v, (0.05, 0.09, 0.04), (0.16, 0.22, 0.09))
@@ -588,7 +607,9 @@ def clip(ob, name, keys, path="rotation_euler", interp="LINEAR"):
     return act
 
 
-def export(name, lights=False, anims=False):
+def export(name, lights=False, anims=False, skins=False, anim_step=1):
+    """anim_step: sample the clips every that many frames (the characters key every second
+    frame); skinned models also leave out channels that never change (most bones only turn)."""
     os.makedirs(OUT, exist_ok=True)
     path = os.path.join(OUT, name + ".glb")
     bpy.context.scene.frame_set(0)
@@ -596,9 +617,10 @@ def export(name, lights=False, anims=False):
         filepath=path, export_format="GLB", export_yup=True, export_extras=True,
         export_lights=lights, export_apply=True, export_cameras=False,
         export_animations=anims, export_nla_strips=True, export_force_sampling=True,
+        export_frame_step=anim_step, export_optimize_animation_size=skins,
         export_current_frame=False, export_frame_range=False, export_colors=False,
         export_image_format="AUTO", export_materials="EXPORT", export_texcoords=True,
-        export_normals=True, export_tangents=False, export_skins=False, export_morph=False,
+        export_normals=True, export_tangents=False, export_skins=skins, export_morph=False,
         use_selection=False, use_visible=False, use_renderable=False,
         use_active_collection=False, export_copyright="Wrong House")
     _fix_extras(path)
@@ -614,7 +636,7 @@ def _canonical_vertices(doc, binchunk):
     exporter orders vertices by sorting their attributes, so the same mesh could come out in
     another vertex order. Round normals and put vertices in one sorted order, in place."""
     base = 8  # the BIN chunk's own header
-    comp = {5126: np.float32, 5123: np.uint16, 5125: np.uint32}
+    comp = {5126: np.float32, 5121: np.uint8, 5123: np.uint16, 5125: np.uint32}
     ncomp = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}
 
     def view(ai):
@@ -631,7 +653,8 @@ def _canonical_vertices(doc, binchunk):
     for mesh in doc.get("meshes", []):
         for prim in mesh["primitives"]:
             at = prim["attributes"]
-            keys = [k for k in ("POSITION", "NORMAL", "TEXCOORD_0") if k in at]
+            # skin attributes move with their vertices (and break ties between them)
+            keys = [k for k in ("POSITION", "NORMAL", "TEXCOORD_0", "JOINTS_0", "WEIGHTS_0") if k in at]
             if "indices" not in prim or "NORMAL" not in at or prim.get("mode", 4) != 4:
                 continue
             if at["POSITION"] not in perm:
@@ -687,14 +710,14 @@ def _fix_extras(path):
     open(path, "wb").write(out)
 
 
-def model(name, lights=False, anims=False):
+def model(name, lights=False, anims=False, skins=False, anim_step=1):
     """Decorator: run a builder on an empty scene and export it as NAME.glb."""
     def wrap(fn):
         def run():
             reset()
             clear_caches()
             fn()
-            export(name, lights=lights, anims=anims)
+            export(name, lights=lights, anims=anims, skins=skins, anim_step=anim_step)
         run.model_name = name
         return run
     return wrap

@@ -85,37 +85,10 @@ def door_main():
     empty("Mount_InputKeyLock", (0.86, 1.7, t / 2 + 0.02), parent=ob)
 
 
-def skeleton(parent):
-    """What waits in the closet: bones hung from the rail, head slumped."""
-    bone = pal("ceramic")
-    s = Part("Skeleton")
-    z = -0.02
-    s.sphere((0, 1.68, z + 0.02), 0.1, bone, seg=12, rings=8, scale=(0.85, 1.0, 1.0))
-    for x in (-0.035, 0.035):
-        s.sphere((x, 1.69, z + 0.1), 0.022, pal("black_metal"), seg=8, rings=5)
-    s.box((0, 1.6, z + 0.08), (0.09, 0.04, 0.05), bone, bevel=0.01)  # jaw
-    s.beam((0, 1.58, z), (0, 1.0, z - 0.02), 0.02, bone, seg=6)  # spine
-    for i in range(6):  # ribs
-        y = 1.47 - i * 0.055
-        w = 0.15 - abs(i - 2) * 0.012
-        s.torus((0, y, z + 0.02), w, 0.008, bone, seg=14, seg2=4)
-    s.box((0, 0.98, z), (0.26, 0.09, 0.1), bone, bevel=0.03)  # pelvis
-    for sx in (1, -1):
-        s.beam((sx * 0.06, 1.54, z), (sx * 0.2, 1.5, z), 0.015, bone, seg=6)  # collarbones
-        s.beam((sx * 0.2, 1.5, z), (sx * 0.23, 1.2, z + 0.03), 0.017, bone, seg=6)
-        s.beam((sx * 0.23, 1.2, z + 0.03), (sx * 0.22, 0.95, z + 0.1), 0.014, bone, seg=6)
-        s.beam((sx * 0.09, 0.95, z), (sx * 0.1, 0.52, z + 0.04), 0.022, bone, seg=6)
-        s.beam((sx * 0.1, 0.52, z + 0.04), (sx * 0.1, 0.14, z), 0.018, bone, seg=6)
-        s.box((sx * 0.1, 0.12, z + 0.05), (0.07, 0.03, 0.16), bone, bevel=0.01)
-    s.beam((0, 1.78, z), (0, 1.9, -0.05), 0.006, pal("rope"), seg=5)
-    ob = s.build(parent=parent, origin=(0, 0.1, z))
-    smooth(ob, 40)
-    hints(ob, collider="none")
-
-
 @model("closet_scare")
 def closet_scare():
-    """A built-in cupboard (open at +z) with its door and the "Skeleton" inside."""
+    """A built-in cupboard (open at +z) with its door; the skeleton that hangs from its rail is
+    a character of its own (characters.py, skeleton_scare)."""
     body = Part("Closet")
     wood = pal("walnut")
     W, D, H = 1.0, 0.6, 2.25
@@ -132,7 +105,6 @@ def closet_scare():
         body.box((x, 1.8, -0.05), (0.36, 0.015, 0.02), pal("steel"))
     ob = body.build()
     hints(ob, collider="mesh", static=True)
-    skeleton(ob)
     d = Part("Door")
     dw, dh, dt = 0.92, 2.06, 0.03
     x0 = -W / 2 + 0.04
