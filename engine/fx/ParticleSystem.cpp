@@ -102,7 +102,7 @@ void ParticleSystem::Awake() {
     particleCount_ = static_cast<int>(particles_.size());
     if (playOnAwake || playing_) {
         playing_ = false;
-        Play();
+        PlayOwn();
     }
 }
 
@@ -113,6 +113,10 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play() {
+    for (ParticleSystem* e : GetGameObject().GetComponentsInChildren<ParticleSystem>(true)) e->PlayOwn();
+}
+
+void ParticleSystem::PlayOwn() {
     if (playing_) return;
     playing_ = true;
     cycleTime_ = 0;
@@ -120,7 +124,9 @@ void ParticleSystem::Play() {
     fresh_ = true;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+    for (ParticleSystem* e : GetGameObject().GetComponentsInChildren<ParticleSystem>(true)) e->playing_ = false;
+}
 
 void ParticleSystem::Clear() {
     particles_.clear();

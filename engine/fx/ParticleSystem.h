@@ -121,7 +121,8 @@ public:
     // ---- randomness ----
     std::uint32_t randomSeed = 0;  // 0: the object's id picks the stream
 
-    // Starts emitting from the cycle's beginning (particles still alive stay).
+    // Starts emitting from the cycle's beginning (particles still alive stay). Play and
+    // Stop take the effects on the objects below with them (a splash under the water).
     void Play();
     // Stops emitting; the particles alive live out their lifetimes.
     void Stop();
@@ -159,6 +160,7 @@ public:
 
 private:
     friend class ParticleSimulation;
+    void PlayOwn();
     void Spawn(int count, float frameTime);
     void EmitOver(float dt);
     void SeedStream();

@@ -188,6 +188,11 @@ TEST_F(ParticleTest, WaterFallsUnderGravityAndFadesOverItsLife) {
         EXPECT_LT(p.position.y, 1.0f) << "below the spout";
         EXPECT_LT(p.velocity.y, 0.f) << "falling";
     }
+    ParticleSystem* splash = FromScene(world, "Splash");
+    EXPECT_TRUE(splash->IsPlaying()) << "playing the water plays the splash under it";
+    EXPECT_GT(splash->ParticleCount(), 0);
+    water->Stop();
+    EXPECT_FALSE(splash->IsPlaying()) << "and stopping it stops both";
     EXPECT_NEAR(water->ColorAt(0).a, 1, 1e-6);
     EXPECT_NEAR(water->ColorAt(0.5f).a, 0.5, 1e-6);
     EXPECT_NEAR(water->ColorAt(1).a, 0, 1e-6);
@@ -205,7 +210,7 @@ std::vector<Vec3> RunScene(std::uint64_t seed) {
     Named(w, "Water")->GetComponent<ParticleSystem>()->Play();
     RunFor(w, 1.0, Step);
     std::vector<Vec3> out;
-    for (const char* name : {"Water", "Motes"})
+    for (const char* name : {"Water", "Splash", "Motes"})
         for (const Particle& p : Named(w, name)->GetComponent<ParticleSystem>()->Particles()) out.push_back(p.position);
     return out;
 }
