@@ -99,4 +99,30 @@ TEST_F(ParticleDisplay, AlphaBlendedSpotsLayerBackToFront) {
     EXPECT_LT(p.Brightness(0.48, 0.48, 0.52, 0.52), 0.15) << "the near dark spot is in front";
 }
 
+TEST_F(ParticleDisplay, AnEffectWithASpriteShowsItsPictureUpright) {
+    // One large particle with the emblem's picture over a blue clear colour: its red eyes
+    // show, the right way up, and its clear corners let the blue through.
+    engine::World world;
+    engine::ParticleSystem* cloud = Cloud(world, engine::ParticleBlend::Alpha);
+    engine::Camera::Main(world)->backgroundColor = {0.2f, 0.4f, 0.8f, 1};
+    cloud->bursts = {};
+    cloud->shape = engine::ParticleShape::Point;
+    cloud->startSize = 3;
+    cloud->texture = "HagwenFace";
+    cloud->Emit(1);
+    Frames(world, 1);
+    const display_support::Picture p = Capture(world, 1);
+    ASSERT_FALSE(p.rgb.empty());
+    int glints = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.At(x, y)[0] > 150 && p.At(x, y)[1] < 60 && p.At(x, y)[2] < 60) ++glints;
+    EXPECT_GT(glints, 4) << "the red eyes";
+    // Upright: the pale chin below the middle, the dark hair above it.
+    const double chin = p.Brightness(0.45, 0.58, 0.55, 0.66), hair = p.Brightness(0.45, 0.34, 0.55, 0.42);
+    EXPECT_GT(chin, hair * 1.5) << "chin " << chin << ", hair " << hair;
+    const unsigned char* corner = p.At(p.width / 2 - static_cast<int>(p.height * 0.31), static_cast<int>(p.height * 0.2));
+    EXPECT_GT(corner[2], 150) << "the picture's clear corner shows the blue behind";
+}
+
 }  // namespace
