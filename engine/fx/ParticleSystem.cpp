@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/fx/ParticleSimulation.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Assets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +102,9 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
 
 void ParticleSystem::Awake() {
     particleCount_ = static_cast<int>(particles_.size());
+    if (!HasSprite() && !texture.empty())
+        Log::Warning("ParticleSystem on '{}': texture '{}' is not a plain name; the soft round spot is drawn instead",
+                     Name(), texture);
     if (playOnAwake || playing_) {
         playing_ = false;
         PlayOwn();
@@ -152,6 +157,8 @@ float ParticleSystem::Draw(const ParticleRange& r) {
     const float u = Draw01();
     return r.min == r.max ? r.min : r.min + (r.max - r.min) * u;
 }
+
+bool ParticleSystem::HasSprite() const { return !texture.empty() && Assets::IsPlainName(texture); }
 
 Mat4 ParticleSystem::SimulationToWorld() const {
     return simulationSpace == ParticleSpace::Local ? GetTransform().LocalToWorldMatrix() : Mat4(1);

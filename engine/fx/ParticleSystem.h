@@ -142,6 +142,8 @@ public:
     // then emits what the rate and the bursts owe. ParticleSimulation calls it.
     void Simulate(float dt);
 
+    // Whether `texture` names a sprite (a plain name) rather than the soft round spot.
+    bool HasSprite() const;
     // From the simulation space to the world: the object's placement in local space,
     // else the identity.
     Mat4 SimulationToWorld() const;

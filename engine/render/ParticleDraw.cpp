@@ -148,7 +148,7 @@ void ParticleDraw::Draw(const std::vector<ParticleSystem*>& effects, const View&
             glActiveTexture(GL_TEXTURE0);
         }
         std::optional<SpriteTexture> sprite;
-        if (!e->texture.empty()) sprite = sprites.Find(e->texture);
+        if (e->HasSprite()) sprite = sprites.Find(e->texture);
         const bool additive = e->blend == ParticleBlend::Additive;
         const GLuint program = programs_[(sprite ? 1 : 0) | (additive ? 2 : 0)];
         glUseProgram(program);

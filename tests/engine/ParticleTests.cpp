@@ -280,4 +280,22 @@ TEST_F(ParticleTest, ARangeThatIsNeitherANumberNorTwoEndsIsReportedAndLeftAsItWa
     EXPECT_EQ(e->startLifetime.max, 3);
 }
 
+TEST_F(ParticleTest, ATextureThatIsNotAPlainNameIsReportedAndTheSoftSpotDrawn) {
+    struct Case {
+        const char* texture;
+        bool sprite;
+        bool warned;
+    } cases[] = {{"", false, false}, {"Dust", true, false}, {"../secret", false, true}, {".hidden", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texture);
+        LogCapture log;
+        World w;
+        ParticleSystem* e = Effect(w);
+        e->texture = c.texture;
+        e->GetGameObject().SetActive(true);
+        EXPECT_EQ(e->HasSprite(), c.sprite);
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "is not a plain name; the soft round spot is drawn instead"), c.warned);
+    }
+}
+
 }  // namespace
