@@ -158,6 +158,14 @@ float ParticleSystem::Draw(const ParticleRange& r) {
     return r.min == r.max ? r.min : r.min + (r.max - r.min) * u;
 }
 
+Vec3 ParticleSystem::Down() const {
+    if (simulationSpace == ParticleSpace::World) return Vec3(0, -1, 0);
+    // An object scaled flat has no frame to turn gravity into: its particles float.
+    const glm::mat3 m(GetTransform().LocalToWorldMatrix());
+    if (std::abs(glm::determinant(m)) < 1e-12f) return Vec3(0);
+    return glm::inverse(m) * Vec3(0, -1, 0);
+}
+
 bool ParticleSystem::HasSprite() const { return !texture.empty() && Assets::IsPlainName(texture); }
 
 Mat4 ParticleSystem::SimulationToWorld() const {
@@ -179,7 +187,7 @@ void ParticleSystem::Spawn(int count, float frameTime) {
     const Mat4& toWorld = GetTransform().LocalToWorldMatrix();
     const Quat rotation = GetTransform().Rotation();
     const bool world = simulationSpace == ParticleSpace::World;
-    const Vec3 down = world ? Vec3(0, -1, 0) : glm::inverse(glm::mat3(toWorld)) * Vec3(0, -1, 0);
+    const Vec3 down = Down();
     const float g = StandardGravity * std::clamp(gravityModifier, -100.f, 100.f);
     for (int i = 0; i < count; ++i) {
         Vec3 position{0};
@@ -242,9 +250,8 @@ void ParticleSystem::Spawn(int count, float frameTime) {
 void ParticleSystem::Simulate(float dt) {
     if (!(dt > 0)) return;
     // Age and move; the dead go (the last one takes a dead one's place).
-    const bool world = simulationSpace == ParticleSpace::World;
     const float g = StandardGravity * std::clamp(gravityModifier, -100.f, 100.f);
-    const Vec3 gravity = (world ? Vec3(0, -1, 0) : glm::inverse(glm::mat3(GetTransform().LocalToWorldMatrix())) * Vec3(0, -1, 0)) * g;
+    const Vec3 gravity = Down() * g;
     const float keep = std::max(0.f, 1 - std::clamp(drag, 0.f, 100.f) * dt);
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];

@@ -163,6 +163,8 @@ public:
 private:
     friend class ParticleSimulation;
     void PlayOwn();
+    // The world's down in the simulation space (per metre of the world).
+    Vec3 Down() const;
     void Spawn(int count, float frameTime);
     void EmitOver(float dt);
     void SeedStream();

@@ -298,4 +298,38 @@ TEST_F(ParticleTest, ATextureThatIsNotAPlainNameIsReportedAndTheSoftSpotDrawn) {
     }
 }
 
+TEST_F(ParticleTest, GravityPullsDownInTheWorldWhateverTheSpaceTurnAndScale) {
+    struct Case {
+        const char* name;
+        ParticleSpace space;
+        Vec3 euler;
+        Vec3 scale;
+        float expectedDrop;  // m after half a second
+    } cases[] = {
+        {"world", ParticleSpace::World, Vec3(0, 0, 90), Vec3(1), 0.5f * 9.81f * 0.25f},
+        {"local, turned on its side", ParticleSpace::Local, Vec3(0, 0, 90), Vec3(1), 0.5f * 9.81f * 0.25f},
+        {"local, turned and scaled", ParticleSpace::Local, Vec3(30, 45, 0), Vec3(2, 0.5f, 3), 0.5f * 9.81f * 0.25f},
+        {"local, scaled flat: no frame to fall in", ParticleSpace::Local, Vec3(0), Vec3(1, 0, 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        ParticleSystem* e = Effect(w);
+        e->simulationSpace = c.space;
+        e->gravityModifier = 1;
+        e->GetTransform().SetPosition(Vec3(1, 5, 2));
+        e->GetTransform().SetEulerAngles(c.euler);
+        e->GetTransform().SetLocalScale(c.scale);
+        e->GetGameObject().SetActive(true);
+        e->Emit(1);
+        const Vec3 start = Vec3(e->SimulationToWorld() * Vec4(e->Particles()[0].position, 1));
+        RunFor(w, 0.5, Step);
+        const Vec3 at = Vec3(e->SimulationToWorld() * Vec4(e->Particles()[0].position, 1));
+        // Velocity first, then position, each step: a step's worth (3 %) past the exact fall.
+        EXPECT_NEAR(start.y - at.y, c.expectedDrop, 0.05f);
+        EXPECT_NEAR(at.x, start.x, 1e-3f);
+        EXPECT_NEAR(at.z, start.z, 1e-3f);
+    }
+}
+
 }  // namespace
