@@ -3,6 +3,7 @@
 #include "app/ReviewView.h"
 #include "app/WindowLoop.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/fx/ParticleSimulation.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Layers.h"
@@ -266,6 +267,7 @@ int Run(int argc, char** argv) {
     engine::PhysicsSystem::Of(world);
     world.AddSystem(std::make_unique<engine::NavigationSystem>(world));
     world.AddSystem(std::make_unique<engine::AnimationSystem>());
+    world.AddSystem(std::make_unique<engine::ParticleSimulation>(opt.seed));
     world.AddSystem(std::make_unique<engine::AudioSystem>(engine::MakeAudioOutput(opt.headless)));
     engine::LocalNotifications::Open(dataDir, opt.headless);
     world.AddSystem(std::make_unique<engine::NotificationSystem>());

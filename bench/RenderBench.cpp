@@ -6,10 +6,12 @@
 // slower frame shows which pass grew.
 //
 // Cases: the sandbox room; furnished rooms of boxes (300 and 1,500) lit by the torch on the
-// camera and two lamps; the house's storeys seen from the hall at eye height.
+// camera and two lamps; the house's storeys seen from the hall at eye height; the sandbox
+// room with particle effects in view (a running tap and a cloud of motes).
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
@@ -164,6 +166,42 @@ bool HouseFromTheHall(World& world) {
     return true;
 }
 
+// The sandbox with a tap's water (about 40 streaks and its splash) and `motes` motes two
+// metres in front of the camera, all alpha blended.
+bool SandboxWithParticles(World& world, int motes) {
+    if (!world.LoadSceneNow("Sandbox")) return false;
+    Camera* cam = Camera::Main(world);
+    if (!cam) return false;
+    const Transform& eye = cam->GetTransform();
+    const Vec3 ahead = eye.Position() + eye.Forward() * 2.f;
+    GameObject* water = world.CreateObject("Water");
+    water->GetTransform().SetPosition(ahead + Vec3(0, 0.3f, 0));
+    water->GetTransform().SetRotation(Math::Euler(90, 0, 0));
+    auto* w = water->AddComponent<ParticleSystem>();
+    w->emissionRate = 400;
+    w->startLifetime = ParticleRange(0.1f, 0.11f);
+    w->startSpeed = ParticleRange(0.3f, 0.5f);
+    w->startSize = ParticleRange(0.012f, 0.026f);
+    w->gravityModifier = 1;
+    w->coneAngle = 2;
+    w->radius = 0.005f;
+    w->velocityStretch = 0.035f;
+    w->simulationSpace = ParticleSpace::World;
+    GameObject* cloud = world.CreateObject("Motes");
+    cloud->GetTransform().SetPosition(ahead);
+    auto* m = cloud->AddComponent<ParticleSystem>();
+    m->shape = ParticleShape::Box;
+    m->boxSize = Vec3(3, 2, 3);
+    m->maxParticles = motes;
+    m->bursts = {{0, motes}};
+    m->emissionRate = 0;
+    m->startLifetime = 1000;
+    m->startSpeed = ParticleRange(0.01f, 0.04f);
+    m->startSize = ParticleRange(0.02f, 0.05f);
+    m->startColor = Color(0.85f, 0.86f, 0.9f, 0.5f);
+    return true;
+}
+
 void Frames(benchmark::State& state, const std::string& name, const std::function<bool(World&)>& build) {
     Log::SetConsole(false);
     game::RegisterGameTypes();
@@ -215,6 +253,7 @@ void Frames(benchmark::State& state, const std::string& name, const std::functio
     pass("shadow", s.shadow);
     pass("depth", s.depth);
     pass("lit", s.lit);
+    pass("particles", s.particles);
     state.counters["uiDraws"] = s.ui.drawCalls;
     state.counters["mergedCells"] = s.mergedCells;  // in the last frame: 0 while nothing static changes
 }
@@ -233,8 +272,15 @@ void FurnishedRoomsFrame(benchmark::State& state) {
 
 void HouseFrame(benchmark::State& state) { Frames(state, "House", HouseFromTheHall); }
 
+void SandboxParticlesFrame(benchmark::State& state) {
+    const int motes = static_cast<int>(state.range(0));
+    Frames(state, "SandboxParticles" + std::to_string(motes),
+           [motes](World& world) { return SandboxWithParticles(world, motes); });
+}
+
 }  // namespace
 
 BENCHMARK(SandboxFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(FurnishedRoomsFrame)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(HouseFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(SandboxParticlesFrame)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

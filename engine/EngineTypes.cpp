@@ -4,6 +4,7 @@
 #include "engine/anim/ModelClips.h"
 #include "engine/assets/Model.h"
 #include "engine/character/FirstPersonController.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/import/ModelPlacement.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
@@ -30,6 +31,7 @@ void RegisterEngineTypes() {
     RegisterPhysicsTypes();
     Registry::Get().Register<FirstPersonController>("FirstPersonController");
     RegisterRenderTypes();
+    Registry::Get().Register<ParticleSystem>("ParticleSystem");
     // Scenes place models, and animators play their clips, through the model reader.
     ModelPlacement::Install();
     SetModelClipSource([](const std::string& name) -> ModelClipFinder {

@@ -12,6 +12,8 @@ Layout entries (all positions in plan metres: x east, z north, y up from the gro
   degrees: where the model's front looks), euler [x, y, z] instead of face, tag, layer,
   inactive, box {size, center, trigger} (a BoxCollider), light {...} (a Light's fields),
   sound {clip, volume, loop, min, max, blend} (a looping AudioSource that starts by itself),
+  effect (a ParticleSystem with the fields of that name in the layout's "effects" table),
+  effectFields {...} (the effect's fields that differ there),
   camera (a view marker's look: [yaw, pitch]), components [...] (as in a scene file),
   nodes {NODE: entry} (adds to the model's node of that name: tag, layer, inactive,
   components, nodes, children), children [entries], doors [hinge marker names] (a model's
@@ -122,6 +124,10 @@ class Builder:
                 "clip": s["clip"], "volume": s.get("volume", 0.5), "loop": s.get("loop", True),
                 "playOnAwake": s.get("playOnAwake", True), "spatialBlend": s.get("blend", 1),
                 "minDistance": s.get("min", 1), "maxDistance": s.get("max", 12)}})
+        if "effect" in entry:
+            fields = dict(self.layout["effects"][entry["effect"]])
+            fields.update(entry.get("effectFields", {}))
+            comps.append({"type": "ParticleSystem", "fields": fields})
         comps.extend(entry.get("components", []))
         return comps
 

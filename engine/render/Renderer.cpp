@@ -10,7 +10,9 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/fx/ParticleSimulation.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleDraw.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Screen.h"
@@ -272,6 +274,7 @@ struct Renderer::Impl {
     GLuint captureFbo = 0, captureColor = 0, captureDepth = 0;
     int captureW = 0, captureH = 0;
     SpriteTextureCache sprites;
+    ParticleDraw particles;
 
     ~Impl() {
         for (auto& [k, m] : meshes) Release(m);
@@ -568,6 +571,7 @@ bool Renderer::Init(std::string* error) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     };
+    if (!impl_->particles.Init(error)) return false;
     pixel(impl_->whiteTexture, {255, 255, 255, 255});
     pixel(impl_->flatNormalTexture, {128, 128, 255, 255});  // a normal map that changes nothing
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46) {
@@ -1096,8 +1100,47 @@ struct Renderer::Frame {
             glDepthMask(GL_FALSE);
             LitPass(visible, viewProj, cam->GetTransform().Position(), w, h);
             glDepthMask(GL_TRUE);
+            Particles(*cam, viewProj);
         }
         glBindVertexArray(0);
+    }
+
+    // The particle effects over what the camera's lit pass laid down.
+    void Particles(const Camera& cam, const Mat4& viewProj) {
+        const ParticleSimulation* simulation = world.GetSystem<ParticleSimulation>();
+        if (!simulation) return;
+        const Transform& t = cam.GetTransform();
+        ParticleDraw::View view{viewProj, t.Position(), Math::Normalized(t.Right()), Math::Normalized(t.Up()),
+                                Math::Normalized(t.Forward())};
+        const RenderSettings& s = f.settings;
+        const ParticleDraw::Look look{Gamma(s.fogColor), s.fogDensity, s.exposure};
+        m.particles.Draw(simulation->Effects(), view, look, [this](const Vec3& at) { return LightAt(at); }, m.sprites,
+                         stats.particles);
+    }
+
+    // The light that reaches a point from every side (ambient, and the frame's lights by
+    // their range and cones, without shadows), for effects that are lit as a whole.
+    Vec3 LightAt(const Vec3& at) const {
+        const RenderSettings& s = f.settings;
+        Vec3 light = (Linear(s.ambientSky) + Linear(s.ambientGround)) * 0.5f * s.ambientIntensity;
+        for (int i = 0; i < f.lightCount; ++i) {
+            const int type = static_cast<int>(f.posType[i].w + 0.5f);
+            float att = 1;
+            if (type != static_cast<int>(LightType::Directional)) {
+                const Vec3 d = Vec3(f.posType[i]) - at;
+                const float len = glm::length(d);
+                const float r2 = len * len / (f.dirRange[i].w * f.dirRange[i].w);
+                const float fade = std::clamp(1 - r2 * r2, 0.f, 1.f);
+                att = fade * fade / (len * len + 1);
+                if (type == static_cast<int>(LightType::Spot)) {
+                    const float cd = glm::dot(-d / std::max(len, 1e-4f), Vec3(f.dirRange[i]));
+                    att *= glm::smoothstep(f.spot[i].x, f.spot[i].y, cd);
+                }
+            }
+            // Lit from one side and seen from any: about half a facing surface's light.
+            light += f.color[i] * (att * 0.5f);
+        }
+        return light;
     }
 
     // The UI over the scene.

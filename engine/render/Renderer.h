@@ -1,7 +1,7 @@
 #pragma once
 // Draws the world with OpenGL 3.3: every enabled camera in depth order, the mesh
 // renderers lit by up to eight lights with a shadow map for one spot light (the torch),
-// fog, tone mapping and a vignette; then the UI through ImGui; then any screen captures
+// fog, tone mapping and a vignette, then the particle effects; then the UI through ImGui; then any screen captures
 // asked for during the frame.
 #include "engine/core/World.h"
 
@@ -30,6 +30,7 @@ struct RenderStats {
     PassStats shadow;  // the torch's shadow map
     PassStats depth;   // every camera's depth pre-pass
     PassStats lit;     // every camera's shaded pass
+    PassStats particles;  // objects: particles drawn; culled: effects outside the view
     PassStats ui;      // objects: ImGui's draw lists
 };
 

@@ -311,4 +311,74 @@ const char* const DepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// Particles: one instance a particle, the quad's four corners from gl_VertexID (a strip).
+const char* const ParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 aCentreSize;  // world centre, half size
+layout(location = 1) in vec4 aColor;       // display space, alpha
+layout(location = 2) in vec3 aStreak;      // tail to head in the world; zero: a round quad
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform float uFogDensity;
+out vec2 vCorner;
+out vec4 vColor;
+out float vFog;
+void main() {
+    vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    float h = aCentreSize.w;
+    vec3 centre = aCentreSize.xyz;
+    vec3 pos;
+    float len = length(aStreak);
+    if (len > 1e-4) {
+        // Along the streak, and across it as wide as the particle, turned to the camera.
+        vec3 axis = aStreak / len;
+        vec3 side = cross(axis, uCameraPos - centre);
+        float s = length(side);
+        side = s > 1e-5 ? side / s : uRight;
+        vec3 mid = centre - aStreak * 0.5;
+        pos = mid + axis * (c.y * (len * 0.5 + h)) + side * (c.x * h);
+    } else {
+        pos = centre + (uRight * c.x + uUp * c.y) * h;
+    }
+    vCorner = c;
+    vColor = aColor;
+    float d = length(uCameraPos - pos) * uFogDensity;
+    vFog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    gl_Position = uViewProj * vec4(pos, 1.0);
+}
+)";
+
+// TEXTURED (0 or 1) and ADDITIVE (0 or 1) are defined in front of it.
+const char* const ParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in float vFog;
+uniform sampler2D uSprite;
+uniform vec3 uFogColor;
+uniform vec3 uLight;  // lit effects: the light where they are, times exposure; else negative
+out vec4 fragColor;
+vec3 Tonemap(vec3 x) {
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+void main() {
+    vec4 c = vColor;
+#if TEXTURED
+    c *= texture(uSprite, vec2(vCorner.x, -vCorner.y) * 0.5 + 0.5);
+#else
+    // A soft round spot: full in the middle, nothing at the rim.
+    float r2 = dot(vCorner, vCorner);
+    if (r2 >= 1.0) discard;
+    float k = 1.0 - r2;
+    c.a *= k * k;
+#endif
+    if (uLight.x >= 0.0) c.rgb = sqrt(Tonemap(c.rgb * c.rgb * uLight));
+#if ADDITIVE
+    fragColor = vec4(c.rgb * c.a * (1.0 - vFog), 1.0);
+#else
+    fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
+#endif
+}
+)";
+
 }  // namespace engine::Shaders
