@@ -1,7 +1,8 @@
 // The player's health in the house, headless, in Normal mode: the player who steps into the
 // cellar pit's "Die" volume gets the death screen, Hagwen stands frozen, the retry screen
 // follows 5 s later, its Retry button starts the level over, and the new level's bar shows
-// the death (0.9) from the balance kept in the preferences.
+// the death (0.9) from the balance kept in the preferences. A death after the level is lost
+// leaves the failure dialog's Retry within reach.
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
@@ -19,12 +20,14 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "game/core/GameController.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/SaveLoad.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/frontend/Counnter.h"
 #include "game/player/PlayerHealthScript.h"
+#include "support/FrameInput.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,33 +38,71 @@ namespace {
 
 constexpr float Frame = 1.0f / 60;
 
-TEST(HealthRun, ThePitKillsTheRetryScreenFollowsAndRetryStartsOverWithTheDeathCounted) {
-    Log::SetConsole(false);
-    game::RegisterGameTypes();
-    Layers::LoadNames(Assets::Path("settings/layers.json"));
-    testing_support::TempDir dir;
-    ASSERT_TRUE(Application::SetPersistentDataPath(dir.Path()));
-    PlayerPrefs::Store().Open(dir.File("prefs.json"));
-    GameManager::Instance() = GameManager();
-    SaveData::Instance = SaveData();
-    SaveData::Instance.Modes = "Normal";
-    SaveLoad::SaveProgress();
-    PlayerPrefs::SetString("lastsavedate1", Counnter::Encode(DateTime::Now()));  // a run that began just now
-    LogCapture log;
-
-    World world;
-    world.SetDeterministicLoads(true);
-    world.AddSystem(std::make_unique<InputSystem>());
-    world.AddSystem(std::make_unique<UiSystem>(world));
-    PhysicsSystem::Of(world);
-    world.AddSystem(std::make_unique<NavigationSystem>(world));
-    world.AddSystem(std::make_unique<AnimationSystem>());
-    world.AddSystem(std::make_unique<AudioSystem>(MakeAudioOutput(true)));
-    ASSERT_TRUE(world.LoadSceneNow("GamePlay"));
-    auto tick = [&](float seconds) {
+// The gameplay scene in Normal mode with the runner's systems, on a fresh data folder whose
+// run began just now.
+class HealthRun : public testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsole(false);
+        game::RegisterGameTypes();
+        Layers::LoadNames(Assets::Path("settings/layers.json"));
+        ASSERT_TRUE(Application::SetPersistentDataPath(dir.Path()));
+        PlayerPrefs::Store().Open(dir.File("prefs.json"));
+        GameManager::Instance() = GameManager();
+        SaveData::Instance = SaveData();
+        SaveData::Instance.Modes = "Normal";
+        SaveLoad::SaveProgress();
+        PlayerPrefs::SetString("lastsavedate1", Counnter::Encode(DateTime::Now()));
+    }
+    void TearDown() override {
+        PlayerPrefs::Store().Open("");
+        GameManager::Instance() = GameManager();
+        Log::SetConsole(true);
+    }
+    void Load() {
+        world.SetDeterministicLoads(true);
+        auto source = std::make_unique<testing_support::FrameInput>();
+        input = source.get();
+        world.AddSystem(std::make_unique<InputSystem>(std::move(source)));
+        ui = world.AddSystem(std::make_unique<UiSystem>(world));
+        PhysicsSystem::Of(world);
+        world.AddSystem(std::make_unique<NavigationSystem>(world));
+        world.AddSystem(std::make_unique<AnimationSystem>());
+        world.AddSystem(std::make_unique<AudioSystem>(MakeAudioOutput(true)));
+        ASSERT_TRUE(world.LoadSceneNow("GamePlay"));
+        tick(0.5f);
+    }
+    void tick(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / Frame + 0.5f); ++i) world.Tick(Frame);
-    };
-    tick(0.5f);
+    }
+    // Over the pit's mouth in the cellar storeroom: the body falls into its volume.
+    void IntoThePit() {
+        world.Find("Player_1")->GetTransform().SetPosition(Vec3(7.3f, -1.9f, 9.2f));
+    }
+    // A mouse press and release at the middle of the object, through the UI's hit test.
+    void PressAt(const std::string& name) {
+        Vec2 at(-1, -1);
+        for (const UiElement& e : ui->Layout())
+            if (e.object && e.object->Name() == name) at = e.rect.Center();
+        ASSERT_GE(at.x, 0) << name << " is not on screen";
+        input->next = [at](InputState& s) {
+            s.SetPointer(at);
+            s.SetMouseButton(0, true);
+        };
+        world.Tick(Frame);
+        input->next = [](InputState& s) { s.SetMouseButton(0, false); };
+        world.Tick(Frame);
+    }
+
+    testing_support::TempDir dir;
+    World world;
+    testing_support::FrameInput* input = nullptr;
+    UiSystem* ui = nullptr;
+    LogCapture log;
+};
+
+TEST_F(HealthRun, ThePitKillsTheRetryScreenFollowsAndRetryStartsOverWithTheDeathCounted) {
+    Load();
 
     GameObject* player = world.Find("Player_1");
     ASSERT_NE(player, nullptr);
@@ -83,8 +124,7 @@ TEST(HealthRun, ThePitKillsTheRetryScreenFollowsAndRetryStartsOverWithTheDeathCo
     auto* enemy = world.FindObjectOfType<EnemyScript>();
     ASSERT_NE(enemy, nullptr);
 
-    // Over the pit's mouth in the cellar storeroom: the body falls into its volume.
-    player->GetTransform().SetPosition(Vec3(7.3f, -1.9f, 9.2f));
+    IntoThePit();
     tick(0.3f);
     EXPECT_TRUE(health->Dead());
     EXPECT_TRUE(diePanel->ActiveSelf());
@@ -100,9 +140,7 @@ TEST(HealthRun, ThePitKillsTheRetryScreenFollowsAndRetryStartsOverWithTheDeathCo
     ASSERT_TRUE(retryPanel->ActiveSelf());
     EXPECT_EQ(GameManager::Instance().GameStatus, "");  // a death with health left is no lost level
 
-    GameObject* retry = world.Find("RetryButton");
-    ASSERT_NE(retry, nullptr);
-    ASSERT_TRUE(Ui::Click(*retry));
+    PressAt("RetryButton");
     tick(0.5f);  // the scene loads again at the end of the frame and starts afresh
     player = world.Find("Player_1");
     ASSERT_NE(player, nullptr);
@@ -114,8 +152,34 @@ TEST(HealthRun, ThePitKillsTheRetryScreenFollowsAndRetryStartsOverWithTheDeathCo
     EXPECT_FLOAT_EQ(health->Health(), 0.9f);
     EXPECT_EQ(PlayerPrefs::GetInt("playerdrink"), -1);
     EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
-    PlayerPrefs::Store().Open("");
-    Log::SetConsole(true);
+}
+
+// The level clock runs out, and in the failure dialog's delay the player dies: the game
+// freezes behind the dialog with the death screen still up, and the dialog's Retry must
+// still take a press.
+TEST_F(HealthRun, ADeathAfterTheLossLeavesTheFailureDialogsRetryPressable) {
+    Load();
+    auto* controller = world.FindObjectOfType<GameController>();
+    ASSERT_NE(controller, nullptr);
+    GameManager::Instance().GameLoose(0);
+    tick(1);
+    IntoThePit();
+    tick(7);
+    auto* health = world.Find("Player_1")->GetComponent<PlayerHealthScript>();
+    EXPECT_TRUE(health->Dead());
+    EXPECT_EQ(world.GetTime().timeScale, 0);
+    EXPECT_TRUE(health->DiePanel->ActiveSelf());  // its 5 s stand still with the game
+    ASSERT_TRUE(controller->Game_Elements.LevelFailed->ActiveSelf());
+
+    PressAt("FailedRetryButton");
+    tick(0.5f);
+    controller = world.FindObjectOfType<GameController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(world.GetTime().timeScale, 1);
+    EXPECT_FALSE(controller->Game_Elements.LevelFailed->ActiveSelf());
+    health = world.Find("Player_1")->GetComponent<PlayerHealthScript>();
+    EXPECT_FALSE(health->Dead());
+    EXPECT_FLOAT_EQ(health->Health(), 0.9f);
 }
 
 }  // namespace
