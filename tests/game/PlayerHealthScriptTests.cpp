@@ -13,7 +13,12 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/ButtonShortcut.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelControl.h"
 #include "game/core/SaveData.h"
@@ -23,7 +28,9 @@
 #include "game/player/Drinkscript.h"
 #include "game/player/LifeTimerCounter.h"
 #include "game/player/PlayerHealthScript.h"
+#include "support/FrameInput.h"
 #include "support/GameDataTest.h"
+#include "support/UiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +372,41 @@ TEST_F(HealthTest, DrinksGiveBackOnceAScene) {
         EXPECT_EQ(PlayerPrefs::GetInt("playerdrink"), c.stored);
         NextScene();
         EXPECT_FLOAT_EQ(health->Health(), 1 - 0.1f * std::max(0, -c.stored));
+    }
+}
+
+// The drink key reaches the drink through the drink button, so it drinks only while the
+// button shows (while a drink is carried).
+TEST_F(HealthTest, TheDrinkKeyDrinksThroughTheShownDrinkButtonOnly) {
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "button shown" : "button hidden");
+        Fresh();
+        StoreMomentSecondsAgo(0);
+        PlayerPrefs::SetInt("playerdrink", -1);
+        MakeScene();
+        auto source = std::make_unique<testing_support::FrameInput>();
+        testing_support::FrameInput* keys = source.get();
+        auto* input = world->AddSystem(std::make_unique<engine::InputSystem>(std::move(source)));
+        input->State().AddButton({"Drink", {engine::Key::Q}});
+        world->AddSystem(std::make_unique<engine::UiSystem>(*world));
+        GameObject* canvas = world->CreateObject("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        canvas->AddComponent<engine::RectTransform>();
+        GameObject* button = testing_support::RectObject(*world, "DrinkButton", canvas, {1, 0}, {1, 0}, {-300, 100},
+                                                         {150, 150});
+        button->AddComponent<engine::Image>();
+        button->AddComponent<engine::Button>()->onClick.bindings.push_back(
+            {player, "PlayerHealthScript", "PlayerDrinkFunction", std::nullopt});
+        button->AddComponent<engine::ButtonShortcut>()->button = "Drink";
+        button->SetActive(shown);
+        Frames(3);
+        EXPECT_FLOAT_EQ(health->Health(), 0.9f);
+        keys->next = [](engine::InputState& state) { state.SetKey(engine::Key::Q, true); };
+        Frames(1);
+        keys->next = [](engine::InputState& state) { state.SetKey(engine::Key::Q, false); };
+        Frames(1);
+        EXPECT_FLOAT_EQ(health->Health(), shown ? 1.0f : 0.9f);
+        EXPECT_EQ(PlayerPrefs::GetInt("playerdrink"), shown ? 0 : -1);
     }
 }
 
