@@ -142,4 +142,31 @@ TEST_F(HealthScreens, TheCatchCutsToTheFaceBehindTheRedThenTheRetryScreenShows) 
     EXPECT_GT(button.red, 0.2);
 }
 
+// A drink brings the bottle up before the player's eyes, and it goes again at the gulp.
+TEST_F(HealthScreens, ADrinkRaisesTheBottleToThePlayersMouth) {
+    Frames(world, 3);
+    for (GameTutorial* tutorial : world.FindObjectsOfType<GameTutorial>()) tutorial->CloseMessages();
+    GameObject* player = world.Find("Player_1");
+    ASSERT_NE(player, nullptr);
+    auto* health = player->GetComponent<PlayerHealthScript>();
+    ASSERT_NE(health, nullptr);
+    Transform* bottlePlace = player->GetTransform().Find("PlayerCamera_1/DrinkHands_1/Bottle");
+    ASSERT_NE(bottlePlace, nullptr);
+    GameObject* bottle = &bottlePlace->GetGameObject();
+    const Picture before = Shot("BeforeDrink");
+    health->PlayerDrinkFunction();
+    Frames(world, 40);
+    EXPECT_TRUE(bottle->ActiveSelf());
+    const Picture drinking = Shot("Drinking");
+    // The bottle stands in the lower middle of the view, where the room was.
+    double changed = 0;
+    int count = 0;
+    for (int y = drinking.height / 2; y < drinking.height; ++y)
+        for (int x = drinking.width / 3; x < 2 * drinking.width / 3; ++x, ++count)
+            changed += std::abs(drinking.At(x, y)[0] - before.At(x, y)[0]) > 24 ? 1 : 0;
+    EXPECT_GT(changed / count, 0.05);
+    Frames(world, 70);
+    EXPECT_FALSE(bottle->ActiveSelf());
+}
+
 }  // namespace
