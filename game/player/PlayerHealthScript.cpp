@@ -46,11 +46,11 @@ engine::Transform* FindNamed(engine::Transform& root, std::string_view name) {
     return nullptr;
 }
 
-// The enemy's "Face": under the tagged object, or under the ancestors that carry the same
-// tag (the tag may sit on a part of the character's model).
-engine::Transform* FindFace(GameObject& enemy) {
+// The part of the enemy called `name`: under the tagged object, or under its ancestors that
+// carry the same tag (the tag may sit on a part of the character's model).
+engine::Transform* FindPart(GameObject& enemy, std::string_view name) {
     for (engine::Transform* t = &enemy.GetTransform(); t; t = t->Parent()) {
-        if (engine::Transform* face = FindNamed(*t, "Face")) return face;
+        if (engine::Transform* part = FindNamed(*t, name)) return part;
         engine::Transform* up = t->Parent();
         if (!up || up->GetGameObject().Tag() != enemy.Tag()) break;
     }
@@ -177,12 +177,18 @@ void PlayerHealthScript::ShowCloseUps() {
 
 void PlayerHealthScript::FrameCloseUp(GameObject* camera, GameObject* enemy) {
     if (!camera || !enemy) return;
-    // The face the characters' models name "Face"; without one, a head's height over the
-    // body's origin. The camera stands before it, looking back into it.
+    engine::Transform& lens = camera->GetTransform();
+    // The characters' models carry a "CloseUp" on the head, looking into the face through
+    // every clip: the camera stands there.
+    if (engine::Transform* marker = FindPart(*enemy, "CloseUp")) {
+        lens.SetPositionAndRotation(marker->Position(), marker->Rotation());
+        return;
+    }
+    // Otherwise before the "Face", or a head's height over the body's origin, looking back.
     const engine::Transform& body = enemy->GetTransform();
     engine::Vec3 face = body.Position() + engine::Vec3(0, kFaceHeight, 0);
     engine::Vec3 forward = body.Forward();
-    if (engine::Transform* named = FindFace(*enemy)) {
+    if (engine::Transform* named = FindPart(*enemy, "Face")) {
         face = named->Position();
         forward = named->Forward();
     }
@@ -190,7 +196,7 @@ void PlayerHealthScript::FrameCloseUp(GameObject* camera, GameObject* enemy) {
     forward = engine::Math::Normalized(forward);
     if (forward == engine::Vec3(0)) forward = engine::Math::Forward;
     const engine::Vec3 eye = face + forward * kCloseUpDistance;
-    camera->GetTransform().SetPositionAndRotation(eye, engine::Math::LookRotation(face - eye));
+    lens.SetPositionAndRotation(eye, engine::Math::LookRotation(face - eye));
 }
 
 GameObject* PlayerHealthScript::Catcher(std::string_view tag) const {

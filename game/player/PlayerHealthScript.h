@@ -58,8 +58,8 @@ public:
     static constexpr float kDeathScreenSeconds = 5;
     // An enemy this near the player (metres) when he is caught is the one that caught him.
     static constexpr float kCatchReach = 4;
-    // The close-up: a face this high over an enemy without a "Face" (metres), seen from
-    // this far in front of it.
+    // The close-up of an enemy without a "CloseUp" marker: its "Face", or a face this high
+    // over its origin (metres), seen from this far in front of it.
     static constexpr float kFaceHeight = 1.6f;
     static constexpr float kCloseUpDistance = 0.55f;
     // The red flash starts again from this opacity.

@@ -478,7 +478,7 @@ TEST_F(HealthTest, ACatchShowsTheCatchersCloseUpThenTheRetryScreen) {
         Fresh();
         StoreMomentSecondsAgo(0);
         MakeScene();
-        GameObject* hagwen = c.hagwenAt > 0 ? MakeEnemy("Hagwen", "Enemy", engine::Vec3(0, 0, c.hagwenAt), true) : nullptr;
+        if (c.hagwenAt > 0) MakeEnemy("Hagwen", "Enemy", engine::Vec3(0, 0, c.hagwenAt));
         if (c.grandpaAt > 0) MakeEnemy("GrandPa", "Enemy1", engine::Vec3(0, 0, c.grandpaAt));
         Frames(2);
         Call(*health, "EnemyAttackHealthDecrease");
@@ -495,14 +495,6 @@ TEST_F(HealthTest, ACatchShowsTheCatchersCloseUpThenTheRetryScreen) {
         EXPECT_FLOAT_EQ(health->Health(), 0.9f);
         EXPECT_EQ(hagwenCam->ActiveSelf(), c.hagwenShown);
         EXPECT_EQ(grandpaCam->ActiveSelf(), c.grandpaShown);
-        if (c.hagwenShown) {
-            // Framed on the face, looking into it from in front of her.
-            const engine::Vec3 face = hagwen->GetTransform().Find("Head/Face")->Position();
-            const engine::Transform& cam = hagwenCam->GetTransform();
-            EXPECT_NEAR(engine::Math::Distance(cam.Position(), face), PlayerHealthScript::kCloseUpDistance, 1e-3f);
-            EXPECT_LT(cam.Position().z, face.z);
-            EXPECT_GT(glm::dot(cam.Forward(), engine::Math::Normalized(face - cam.Position())), 0.999f);
-        }
         // A second blow, a Die volume or a repeated trap while dying costs nothing more.
         health->EnemyAttackHealthDecrease();
         Enter(*MakeTagged("Pit", "Die"));
@@ -521,6 +513,46 @@ TEST_F(HealthTest, ACatchShowsTheCatchersCloseUpThenTheRetryScreen) {
         NextScene();  // the retry
         EXPECT_FLOAT_EQ(health->Health(), 0.9f);
         EXPECT_FALSE(health->Dead());
+    }
+}
+
+// Where the close-up camera stands: at the model's "CloseUp" marker when it has one (it
+// follows the head through the attack), else before its "Face", else before a head's height.
+TEST_F(HealthTest, TheCloseUpStandsAtTheMarkerOrBeforeTheFace) {
+    enum class Part { CloseUp, Face, None };
+    for (Part part : {Part::CloseUp, Part::Face, Part::None}) {
+        SCOPED_TRACE(static_cast<int>(part));
+        Fresh();
+        StoreMomentSecondsAgo(0);
+        MakeScene();
+        GameObject* hagwen = MakeEnemy("Hagwen", "Enemy", engine::Vec3(0, 0, 1.2f), part == Part::Face);
+        // The tag on the model's root; the marker deep in its skeleton.
+        GameObject* model = world->CreateObject("Model", &hagwen->GetTransform());
+        model->SetTag("Enemy");
+        GameObject* head = world->CreateObject("Head", &world->CreateObject("Neck", &model->GetTransform())->GetTransform());
+        head->GetTransform().SetLocalPosition(engine::Vec3(0, 1.8f, 0));
+        if (part == Part::CloseUp) {
+            GameObject* marker = world->CreateObject("CloseUp", &head->GetTransform());
+            marker->GetTransform().SetLocalPosition(engine::Vec3(0, 0.05f, 0.5f));
+            marker->GetTransform().SetLocalRotation(engine::Math::Euler(5, 180, 0));
+        }
+        Frames(1);
+        health->EnemyAttackHealthDecrease();
+        // The head turns in the blow: the camera goes with it.
+        head->GetTransform().SetLocalEulerAngles(engine::Vec3(0, 20, 0));
+        Frames(1);
+        const engine::Transform& cam = hagwenCam->GetTransform();
+        if (part == Part::CloseUp) {
+            const engine::Transform& marker = *head->GetTransform().Find("CloseUp");
+            EXPECT_NEAR(engine::Math::Distance(cam.Position(), marker.Position()), 0, 1e-4f);
+            EXPECT_GT(glm::dot(cam.Forward(), marker.Forward()), 0.9999f);
+        } else {
+            const engine::Vec3 face = part == Part::Face ? hagwen->GetTransform().Find("Head/Face")->Position()
+                                                         : hagwen->GetTransform().Position() + engine::Vec3(0, 1.6f, 0);
+            EXPECT_NEAR(engine::Math::Distance(cam.Position(), face), PlayerHealthScript::kCloseUpDistance, 1e-3f);
+            EXPECT_LT(cam.Position().z, face.z);  // in front of her, on the player's side
+            EXPECT_GT(glm::dot(cam.Forward(), engine::Math::Normalized(face - cam.Position())), 0.999f);
+        }
     }
 }
 
