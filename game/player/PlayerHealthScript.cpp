@@ -98,7 +98,6 @@ void PlayerHealthScript::Start() {
     catcher_ = nullptr;
     DrinkCheck = 0;
     previousValue = 1;
-    timeCount = 0;
 
     const double away = awayAtWake_ ? *awayAtWake_ : SecondsAway().value_or(0.0);
     // A stored moment ahead of now (the clock was turned back) counts as no time away;
@@ -127,7 +126,7 @@ void PlayerHealthScript::DailyStep() {
     if (due >= previousValue) {
         if (health_ <= 0) {
             // Every further step would leave the bar at 0: pass them all at once, so that a
-            // backlog of years (no stored moment) does not hold back the loss for hours.
+            // backlog of years does not hold back the loss for hours of frames.
             previousValue = static_cast<int>(std::min(due + 1, static_cast<double>(INT_MAX)));
         } else {
             SetHealth(health_ - kStep);
