@@ -10,5 +10,8 @@ public:
     // A noise is pending; its source is PlayerHealthScript::TempGameObject.
     static inline bool ObjectHitonGroundCheck = false;
 
+    bool StandCheck = false;          // stands frozen
+    bool StandTimeDelayCheck = true;  // a freeze may end by itself
+
     static void Reflect(engine::TypeBuilder<EnemyScript>&) {}
 };

@@ -1,4 +1,5 @@
 #include "engine/scene/Reflect.h"
+#include "game/player/Drinkscript.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/FootStepAnimationSCRIPT.h"
 #include "game/player/MouseLook.h"
@@ -18,6 +19,7 @@ void RegisterPlayerTypes() {
     r.Register<PlayerGoDownUnderBed>("PlayerGoDownUnderBed");
     r.Register<PlayerHealthScript>("PlayerHealthScript");
     r.Register<FootStepAnimationSCRIPT>("FootStepAnimationSCRIPT");
+    r.Register<Drinkscript>("Drinkscript");
 }
 
 }  // namespace game

@@ -7,6 +7,10 @@ zlib, so it runs anywhere; the same script writes the same bytes every time.
 HagwenFace: the failure dialog's emblem, Hagwen's gaunt face on a worn, rusted iron medallion:
 hollow eyes with a red glint, blood running from them, a stitched crooked mouth, hair
 hanging over the brow.
+
+DeathVignette: the death screen and a trap hurt's flash, stretched over the whole screen: a
+clotted red that closes in from the edges, blood running down from the top, the middle
+left clear enough to see what caught the player.
 """
 import math
 import os
@@ -213,7 +217,27 @@ def write_png(path, rows, size):
         f.write(png)
 
 
-SPRITES = {"HagwenFace": emblem}
+CLOT_DARK = (0.16, 0.0, 0.01)
+
+
+def death_vignette(u, v):
+    """(r, g, b, a) of the red that closes in at (u, v) in -1..1, v pointing down."""
+    d = math.hypot(u, v * 1.1)
+    clot = fbm(u * 3 + 11, v * 3 + 4, 23)
+    a = 0.18 + 0.82 * smooth(0.45, 1.25, d + 0.25 * (clot - 0.5))
+    # Runs from the top edge, each column its own length and width.
+    column = math.floor((u + 1) * 14)
+    centre = (column + 0.5) / 14 - 1 + 0.02 * (hash01(column, 3, 41) - 0.5)
+    width = 0.012 + 0.02 * hash01(column, 5, 41)
+    length = 0.15 + 0.75 * hash01(column, 7, 41) ** 2
+    down = v + 1
+    if abs(u - centre) < width * (1.0 - 0.6 * down / length) and down < length:
+        a = max(a, 0.92)
+    colour = mix(CLOT_DARK, BLOOD, 0.35 + 0.65 * clot)
+    return colour + (min(1.0, a),)
+
+
+SPRITES = {"HagwenFace": emblem, "DeathVignette": death_vignette}
 
 
 def main(argv):
