@@ -8,6 +8,9 @@ class PlayerHealthScript : public engine::Component {
 public:
     engine::Ref<engine::GameObject> TempGameObject;  // the last noise's source; empty at start
 
+    // The player is caught (an enemy's blow, a fixed trap). Its work belongs to the health bar.
+    void EnemyAttackHealthDecrease() {}
+
     static void Reflect(engine::TypeBuilder<PlayerHealthScript>& t) {
         t.Field("TempGameObject", &PlayerHealthScript::TempGameObject);
     }
