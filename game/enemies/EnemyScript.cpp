@@ -84,7 +84,10 @@ void EnemyScript::Chase() {
     engine::Transform& self = GetTransform();
     const Vec3 own = self.Position();
     const Vec3 player = target->GetTransform().Position();
-    const float gap = glm::length(player - own);
+    // The gap runs between the middles of the two bodies: the player's position is his
+    // body's middle, hers is at her feet. From her feet, a player standing still stays
+    // 1.5 m or more away once she halts 1.3 m short of him, and she would never strike.
+    const float gap = glm::length(player - BodyMiddle());
     if (Agent) Agent->stoppingDistance = kChaseStoppingDistance;
 
     if (gap < kAttackDistance) {
@@ -98,6 +101,11 @@ void EnemyScript::Chase() {
         WalkToNewWayPoint();
         FollowPlayerCheck = false;
     }
+}
+
+Vec3 EnemyScript::BodyMiddle() const {
+    const float height = Agent ? Agent->height : 0.0f;
+    return GetTransform().Position() + Vec3(0, height / 2, 0);
 }
 
 void EnemyScript::Patrol() {

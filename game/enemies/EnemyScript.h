@@ -68,6 +68,8 @@ private:
     void Frozen();
     void Chase();
     void Patrol();
+    // Half her agent's height above her feet.
+    engine::Vec3 BodyMiddle() const;
     // Sets the five animator flags: `pose` true, the others false.
     void Pose(std::string_view pose);
     // Walks to a way point other than the current goal, at walk speed.

@@ -157,5 +157,6 @@ void Monster::Reflect(engine::TypeBuilder<Monster>& t) {
         .Field("capsulecollider", &Monster::capsulecollider)
         .Field("audioclip", &Monster::audioclip);
     t.Operation("SightFunctionActive", &Monster::SightFunctionActive).Operation("PlaySound", &Monster::PlaySound);
-    t.Finds(engine::Lookup::Tag("PLAYER")).Finds(engine::Lookup::Tag("STONE"));
+    // One "PLAYER" on each selectable character; the one playing is active.
+    t.Finds(engine::Lookup::Tag("PLAYER", engine::Lookup::Expect::AtLeastOne)).Finds(engine::Lookup::Tag("STONE"));
 }

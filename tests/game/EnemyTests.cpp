@@ -184,7 +184,8 @@ TEST_F(EnemyTest, SheStrikesBelowOneAndAHalfMetresRunsOnAtItAndGivesUpBeyondTen)
         SCOPED_TRACE(c.gap);
         Load("Practice");  // she stands: the gaps stay as set
         EnemyScript* e = enemy;
-        const Vec3 at = e->GetTransform().Position();
+        // Measured between the middles of the bodies: his position is his middle.
+        const Vec3 at = e->GetTransform().Position() + Vec3(0, e->Agent->height / 2, 0);
         Named(*world, "Player")->GetTransform().SetPosition(at + Vec3(0, 0, -c.gap));
         e->FollowPlayerCheck = true;
         const int goal = e->CurrentWayPoint();
