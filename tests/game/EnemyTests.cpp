@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using testing_support::Named;
@@ -364,6 +365,22 @@ TEST_F(EnemyTest, TwoEnemiesRunToTheSameNoiseAndTheFirstFoundTakesThePatrolReset
     ASSERT_TRUE(RunUntil(20, [&] { return other->CurrentWayPoint() != otherGoal; }));
     EXPECT_EQ(other->Agent->speed, 1.5f);
     EXPECT_FALSE(noise::Pending());
+}
+
+TEST_F(EnemyTest, TheSameSeedWalksTheSamePatrol) {
+    auto walk = [&] {
+        Random::InitState(5);
+        Load("Normal");
+        std::vector<float> trace;
+        for (int i = 0; i < 80; ++i) {  // 40 s: several pauses and draws
+            Run(0.5);
+            const Vec3 p = EnemyAt();
+            trace.insert(trace.end(), {static_cast<float>(enemy->CurrentWayPoint()), p.x, p.y, p.z});
+        }
+        return trace;
+    };
+    const std::vector<float> first = walk();
+    EXPECT_EQ(walk(), first);
 }
 
 // ---- sight ----
