@@ -1,6 +1,7 @@
 // The enemies in the house, headless, in the session's mode: in "Normal" Hagwen patrols the
 // way points across the storeys and GrandPa stays away; in "Hard" both patrol; in
-// "Practice" neither is there. Seen by Hagwen, the player is chased and caught.
+// "Practice" neither is there. A plate falling in the kitchen brings her running down from
+// her bedroom; seen by her, the player is chased and caught.
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
@@ -21,6 +22,7 @@
 #include "game/core/SaveLoad.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/enemies/NoiseSignal.h"
+#include "game/player/PlayerHealthScript.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +130,32 @@ TEST(EnemyHouse, HagwenPatrolsEveryStoreyInNormalMode) {
     EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "dropped trap object"));
     EXPECT_GE(house.world.FindGameObjectsWithTag("TrapHurt").size(), 1u);
+}
+
+TEST(EnemyHouse, APlateFallingInTheKitchenBringsHerRunningFromUpstairs) {
+    EnemyHouse house("Normal");
+    ASSERT_TRUE(house.loaded);
+    house.Park();
+    house.Run(1);
+    EnemyScript* hagwen = house.Enemy("Hagwen");
+    ASSERT_NE(hagwen, nullptr);
+    ASSERT_GT(hagwen->GetTransform().Position().y, 2.5f);  // she starts upstairs
+    // The noise's source is kept on the player's health.
+    if (!house.world.FindObjectOfType<PlayerHealthScript>()) house.Player()->AddComponent<PlayerHealthScript>();
+    GameObject* plate = house.world.CreateObject("Plate");
+    plate->GetTransform().SetPosition(Vec3(2.5f, 0.02f, 6.5f));
+    noise::Raise(house.world, *plate);
+    house.world.Tick(kStep);
+    EXPECT_EQ(hagwen->anim->CurrentStateName(), "Run");
+    EXPECT_EQ(hagwen->Agent->speed, hagwen->HardRun);
+    double seconds = 0;
+    auto near = [&] {
+        const Vec3 d = hagwen->GetTransform().Position() - plate->GetTransform().Position();
+        return std::abs(d.y) < 0.3f && glm::length(Vec2(d.x, d.z)) < 0.5f;
+    };
+    for (; seconds < 30 && !near(); seconds += kStep) house.world.Tick(kStep);
+    EXPECT_TRUE(near()) << "after " << seconds << " s";
+    EXPECT_TRUE(noise::Pending());  // until the plate's own volume meets her
 }
 
 TEST(EnemyHouse, APlayerStandingInFrontOfHagwenIsSeenChasedAndCaught) {
