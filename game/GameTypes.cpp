@@ -7,6 +7,9 @@
 #include "game/core/FinishPointTrigger.h"
 #include "game/core/GameController.h"
 #include "game/enemies/EnemyScript.h"
+#include "game/enemies/FieldOfView.h"
+#include "game/enemies/Monster.h"
+#include "game/enemies/SkeletonEyeScript.h"
 #include "game/frontend/Counnter.h"
 #include "game/frontend/EasyFramerateCounter.h"
 #include "game/frontend/GameTutorial.h"
@@ -39,6 +42,9 @@ void RegisterGameTypes() {
     registry.Register<PauseWhileShown>("PauseWhileShown");
     registry.Register<QuitGame>("QuitGame");
     registry.Register<SaveNotice>("SaveNotice");
+    registry.Register<FieldOfView>("FieldOfView");
+    registry.Register<Monster>("Monster");
+    registry.Register<SkeletonEyeScript>("SkeletonEyeScript");
 }
 
 }  // namespace game

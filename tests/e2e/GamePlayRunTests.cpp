@@ -5,6 +5,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -47,12 +48,14 @@ TEST(GamePlayScene, LoadsWithoutErrorsAndDumpsBackUnchanged) {
         // Gone before the second load: a second scene's ad manager would otherwise give way
         // to the first one, which is still alive.
         World first;
+        first.AddSystem(std::make_unique<NavigationSystem>(first));  // the enemies walk on it
         ASSERT_TRUE(first.LoadSceneNow("GamePlay"));
         EXPECT_EQ(first.SceneBuildIndex(), 2);
         dumped = SceneIO::DumpScene(first).dump(2);
     }
     ASSERT_TRUE(Files::WriteAtomic(dir.File("GamePlay.json"), dumped));
     World second;
+    second.AddSystem(std::make_unique<NavigationSystem>(second));
     ASSERT_TRUE(second.LoadSceneNow(dir.File("GamePlay.json")));
     EXPECT_EQ(SceneIO::DumpScene(second).dump(2), dumped);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
@@ -70,6 +73,7 @@ TEST(GamePlayScene, EveryLevelStartsAndIsWonWithoutConfigurationErrors) {
         GameManager::Instance().CurrentLevel = level;
         LogCapture log;
         World world;
+        world.AddSystem(std::make_unique<NavigationSystem>(world));  // as the runner does
         ASSERT_TRUE(world.LoadSceneNow("GamePlay"));
         world.Tick(0.25f);
         auto* controller = world.FindObjectOfType<GameController>();
