@@ -5,7 +5,16 @@
 #include "game/ads/AdManager.h"
 #include "game/ads/DemoCalling.h"
 #include "game/core/GameController.h"
+#include "game/doors/DoorAudioSourceScript.h"
+#include "game/doors/DoorDetectionLite.h"
+#include "game/doors/DoorOpenWhenEnemyHitScript.h"
+#include "game/doors/DoorRotationLite.h"
+#include "game/doors/helloscript.h"
 #include "game/enemies/EnemyScript.h"
+#include "game/fixtures/ElevatorScript.h"
+#include "game/fixtures/InteractiveObject.h"
+#include "game/fixtures/Interactor.h"
+#include "game/fixtures/ReticleController.h"
 #include "game/frontend/Counnter.h"
 #include "game/frontend/EasyFramerateCounter.h"
 #include "game/frontend/GameTutorial.h"
@@ -37,6 +46,15 @@ void RegisterGameTypes() {
     registry.Register<PauseWhileShown>("PauseWhileShown");
     registry.Register<QuitGame>("QuitGame");
     registry.Register<SaveNotice>("SaveNotice");
+    registry.Register<DoorAudioSourceScript>("DoorAudioSourceScript");
+    registry.Register<DoorRotationLite>("DoorRotationLite");
+    registry.Register<DoorOpenWhenEnemyHitScript>("DoorOpenWhenEnemyHitScript");
+    registry.Register<DoorDetectionLite>("DoorDetectionLite");
+    registry.Register<helloscript>("helloscript");
+    registry.Register<ElevatorScript>("ElevatorScript");
+    registry.Register<InteractiveObject>("InteractiveObject");
+    registry.Register<ReticleController>("ReticleController");
+    registry.Register<Interactor>("Interactor");
 }
 
 }  // namespace game
