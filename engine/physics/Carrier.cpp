@@ -4,7 +4,6 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
 
@@ -18,15 +17,10 @@ std::vector<GameObject*> Carrier::Riders() const {
 }
 
 GameObject* Carrier::RiderOf(Collider& other) const {
-    if (other.IsTrigger()) return nullptr;
-    GameObject* rider = nullptr;
-    if (dynamic_cast<CharacterController*>(&other)) {
-        rider = &other.GetGameObject();
-    } else if (Rigidbody* rb = other.AttachedRigidbody(); rb && !rb->isKinematic) {
-        rider = &rb->GetGameObject();
-    }
+    if (!dynamic_cast<CharacterController*>(&other)) return nullptr;
+    GameObject* rider = &other.GetGameObject();
     // What the platform is made of moves with it already.
-    if (!rider || rider->GetTransform().IsChildOf(GetTransform().Root())) return nullptr;
+    if (rider->GetTransform().IsChildOf(GetTransform().Root())) return nullptr;
     return rider;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// A trigger volume on something that moves (an elevator's cabin): the characters and
-// loose bodies inside it move with it. Every physics step it takes its object's motion
-// since the last step and applies it to each rider, so a rider standing on the floor stays
-// on it, without lagging behind going up or dropping after it going down. A rider is the
-// object of a CharacterController or of a simulated Rigidbody that entered the volume; the
-// platform's own parts never ride. Put it after the component that moves the platform (a
-// Tween on the cabin) so that both act in the same step.
+// A trigger volume on something that moves (an elevator's cabin): the characters inside it
+// move with it. Every physics step it takes its object's motion since the last step and
+// applies it to each rider (the object of a CharacterController that entered the volume),
+// so a character standing on the floor stays on it, without lagging behind going up or
+// dropping after it going down. Loose bodies need no carrying: the platform is a kinematic
+// body, which pushes them up and which they follow down under gravity (moving them as well
+// would throw them off). Put it after the component that moves the platform (a Tween on
+// the cabin) so that both act in the same step.
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Reflect.h"
