@@ -2,7 +2,7 @@
 // against the leaf's own axes, not the code's formula), the eased swing and its exact end,
 // the door button's sounds and its guard during a swing, the limit on swings, a leaf that
 // turns about its own origin, the enemies' door volume, a body the door pushes, the car's
-// front and the door interactor.
+// front, the door interactor, and a swing whose requester or door goes mid-swing.
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Transform.h"
@@ -214,6 +214,29 @@ TEST_F(DoorTest, ALeafOnItsHingeLineTurnsAboutItsOwnOrigin) {
         EXPECT_GT(std::abs(glm::dot(leaf->GetTransform().Rotation(), Math::AngleAxis(-10, Math::Up) * start)), 0.99999f);
         world.Destroy(leaf);
     }
+}
+
+// The requester owns the swing: gone mid-swing, the door stops where it is and keeps its
+// swing pending; a door destroyed mid-swing ends the swing without touching freed memory.
+TEST_F(DoorTest, ASwingEndsWithItsRequesterOrItsDoor) {
+    DoorRotationLite* door = Door("Leaf");
+    world.Tick(kStep);
+    Press("Leaf");
+    Run(0.1f);
+    const Quat stopped = door->Hinge()->GetTransform().Rotation();
+    world.Destroy(&probe->GetGameObject());
+    Run(0.5f);
+    EXPECT_TRUE(door->RotationPending);
+    EXPECT_GT(std::abs(glm::dot(door->Hinge()->GetTransform().Rotation(), stopped)), 0.999999f);
+
+    auto* other = world.CreateObject("Other")->AddComponent<Requester>();
+    DoorRotationLite* pushed = Door("PushLeaf");
+    world.Tick(kStep);
+    other->StartCoroutine(pushed->Move());
+    Run(0.1f);
+    world.Destroy(Named(world, "PushLeaf"));
+    Run(0.5f);
+    EXPECT_TRUE(other->IsAlive());
 }
 
 struct VisitorCase {
