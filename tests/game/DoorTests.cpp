@@ -3,6 +3,7 @@
 // the door button's sounds and its guard during a swing, the limit on swings, a leaf that
 // turns about its own origin, the enemies' door volume, a body the door pushes, the car's
 // front, the door interactor, and a swing whose requester or door goes mid-swing.
+#include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Transform.h"
@@ -295,16 +296,23 @@ TEST_F(DoorTest, ASwingPushesAndWakesABodyRestingAgainstTheLeaf) {
 }
 
 TEST_F(DoorTest, TheCarFrontOpensAndClosesThroughTheCarAnimator) {
-    GameObject* car = world.CreateObject("Bonnet");
-    car->SetTag("CarFront");
+    world.AddSystem(std::make_unique<AnimationSystem>());
+    GameObject* car = world.CreateObject("CarModel");
+    GameObject* body = world.CreateObject("Car", &car->GetTransform());
+    GameObject* bonnet = world.CreateObject("Bonnet", &body->GetTransform());
+    bonnet->SetTag("CarFront");
     auto* animator = car->AddComponent<Animator>();
-    animator->parameters = {{"FrontOpen", false}, {"FrontClose", false}};
+    animator->controller = "CarFront";
+    world.Tick(kStep);
     for (bool open : {true, false, true}) {
-        doors::DoorOpenFunction(*probe, car, animator, carFront);
+        doors::DoorOpenFunction(*probe, bonnet, animator, carFront);
         EXPECT_EQ(animator->GetBool("FrontOpen"), open);
         EXPECT_EQ(animator->GetBool("FrontClose"), !open);
         EXPECT_EQ(carFront, !open);
+        Run(1);
+        EXPECT_NEAR(Math::DeltaAngle(0, Math::EulerAngles(bonnet->GetTransform().LocalRotation()).x), open ? -48 : 0, 0.01f) << open;
     }
+    EXPECT_EQ(log.Count(LogLevel::Info, "Trigger Door Open"), 0);
 }
 
 TEST_F(DoorTest, TheInteractorShowsItsHintOnADoorAndHoldingTheKeySwingsItToAndFro) {
