@@ -110,6 +110,8 @@ TEST_P(HingeTest, SitsAtTheEndOfTheLongSideAndCarriesTheLeaf) {
     testing_support::RunFor(world, 0.5, kStep);
     const Vec3 swung = at + Math::AngleAxis(-90, Math::Up) * (centre - at);
     EXPECT_NEAR(Math::Distance(leaf->GetTransform().Position(), swung), 0, 1e-3f) << c.what;
+    EXPECT_GT(std::abs(glm::dot(leaf->GetTransform().Rotation(), Math::AngleAxis(-90, Math::Up) * turn)), 0.99999f)
+        << c.what;
     Log::SetConsole(true);
 }
 
