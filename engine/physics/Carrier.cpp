@@ -19,8 +19,9 @@ std::vector<GameObject*> Carrier::Riders() const {
 GameObject* Carrier::RiderOf(Collider& other) const {
     if (!dynamic_cast<CharacterController*>(&other)) return nullptr;
     GameObject* rider = &other.GetGameObject();
-    // What the platform is made of moves with it already.
-    if (rider->GetTransform().IsChildOf(GetTransform().Root())) return nullptr;
+    // What the platform (the volume's parent) is made of moves with it already.
+    const Transform* platform = GetTransform().Parent() ? GetTransform().Parent() : &GetTransform();
+    if (rider->GetTransform().IsChildOf(*platform)) return nullptr;
     return rider;
 }
 

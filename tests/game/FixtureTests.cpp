@@ -115,7 +115,8 @@ TEST_F(FixtureTest, ArrivingRestartsTheWaitAndTheCabinRidesOnByItself) {
 }
 
 TEST_F(FixtureTest, TheCabinCarriesACrateAndACharacterBothWays) {
-    GameObject* walker = world.CreateObject("Walker");
+    // Under the shaft, beside the cabin: a rider may share the platform's root, not be part of it.
+    GameObject* walker = world.CreateObject("Walker", &Named(world, "Shaft")->GetTransform());
     walker->GetTransform().SetPosition({-0.4f, 1.2f, 19.6f});
     auto* body = walker->AddComponent<CharacterController>();
     body->SetRadius(0.3f);
