@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
@@ -240,6 +241,22 @@ TEST_F(DoorTest, ASwingEndsWithItsRequesterOrItsDoor) {
     world.Destroy(Named(world, "PushLeaf"));
     Run(0.5f);
     EXPECT_TRUE(other->IsAlive());
+}
+
+TEST_F(DoorTest, AClosedLeafStopsAWalkerAndAnOpenOneLetsHimThrough) {
+    world.Tick(kStep);
+    GameObject* walker = world.CreateObject("Walker2");
+    walker->GetTransform().SetPosition({10.2f, 1, -1.5f});
+    auto* body = walker->AddComponent<CharacterController>();
+    body->SetRadius(0.3f);
+    body->SetHeight(1.8f);
+    world.Tick(kStep);
+    body->Move({0, 0, 3});
+    EXPECT_LT(walker->GetTransform().Position().z, -0.3f);
+    probe->StartCoroutine(Door("VolumeLeaf")->Move());
+    Run(0.5f);
+    body->Move({0, 0, 3});
+    EXPECT_GT(walker->GetTransform().Position().z, 1.0f);
 }
 
 struct VisitorCase {
