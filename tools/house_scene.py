@@ -201,14 +201,14 @@ class Builder:
                     merge(nodes.setdefault(n, {}), {"tag": rule["tag"]})
         # Doors hang on the model's hinge markers: the leaf's own node gets the tag.
         door = self.layout["door"]
-        for spec in entry.get("doors", []):
-            hinge = spec if isinstance(spec, str) else spec["hinge"]
+        for given in entry.get("doors", []):
+            hinge = given if isinstance(given, str) else given["hinge"]
             node = json.loads(json.dumps(door.get("leaf", {})))
             node.update({"tag": "Door", "layer": door.get("layer", "Default")})
-            if not isinstance(spec, str) and "fields" in spec:
+            if not isinstance(given, str) and "fields" in given:
                 for c in node.get("components", []):
                     if c["type"] == "DoorRotationLite":
-                        c.setdefault("fields", {}).update(spec["fields"])
+                        c.setdefault("fields", {}).update(given["fields"])
             leaf = {"name": door["name"] + "_" + hinge.replace("_Hinge", ""), "model": door["model"],
                     "euler": door.get("euler", [0, 0, 0]), "components": door.get("components", []),
                     "nodes": {door["node"]: node}}
