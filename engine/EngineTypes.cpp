@@ -2,12 +2,14 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ModelClips.h"
+#include "engine/anim/Tween.h"
 #include "engine/assets/Model.h"
 #include "engine/character/FirstPersonController.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/import/ModelPlacement.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/physics/Carrier.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Reflect.h"
 #include "engine/services/ads/AdScreens.h"
@@ -32,6 +34,8 @@ void RegisterEngineTypes() {
     Registry::Get().Register<FirstPersonController>("FirstPersonController");
     RegisterRenderTypes();
     Registry::Get().Register<ParticleSystem>("ParticleSystem");
+    Registry::Get().Register<Tween>("Tween");
+    Registry::Get().Register<Carrier>("Carrier");
     // Scenes place models, and animators play their clips, through the model reader.
     ModelPlacement::Install();
     SetModelClipSource([](const std::string& name) -> ModelClipFinder {

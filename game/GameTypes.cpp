@@ -6,10 +6,19 @@
 #include "game/ads/DemoCalling.h"
 #include "game/core/FinishPointTrigger.h"
 #include "game/core/GameController.h"
+#include "game/doors/DoorAudioSourceScript.h"
+#include "game/doors/DoorDetectionLite.h"
+#include "game/doors/DoorOpenWhenEnemyHitScript.h"
+#include "game/doors/DoorRotationLite.h"
+#include "game/doors/helloscript.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/enemies/FieldOfView.h"
 #include "game/enemies/Monster.h"
 #include "game/enemies/SkeletonEyeScript.h"
+#include "game/fixtures/ElevatorScript.h"
+#include "game/fixtures/InteractiveObject.h"
+#include "game/fixtures/Interactor.h"
+#include "game/fixtures/ReticleController.h"
 #include "game/frontend/Counnter.h"
 #include "game/frontend/EasyFramerateCounter.h"
 #include "game/frontend/GameTutorial.h"
@@ -45,6 +54,15 @@ void RegisterGameTypes() {
     registry.Register<FieldOfView>("FieldOfView");
     registry.Register<Monster>("Monster");
     registry.Register<SkeletonEyeScript>("SkeletonEyeScript");
+    registry.Register<DoorAudioSourceScript>("DoorAudioSourceScript");
+    registry.Register<DoorRotationLite>("DoorRotationLite");
+    registry.Register<DoorOpenWhenEnemyHitScript>("DoorOpenWhenEnemyHitScript");
+    registry.Register<DoorDetectionLite>("DoorDetectionLite");
+    registry.Register<helloscript>("helloscript");
+    registry.Register<ElevatorScript>("ElevatorScript");
+    registry.Register<InteractiveObject>("InteractiveObject");
+    registry.Register<ReticleController>("ReticleController");
+    registry.Register<Interactor>("Interactor");
 }
 
 }  // namespace game

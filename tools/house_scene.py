@@ -16,9 +16,15 @@ Layout entries (all positions in plan metres: x east, z north, y up from the gro
   effectFields {...} (the effect's fields that differ there),
   camera (a view marker's look: [yaw, pitch]), components [...] (as in a scene file),
   nodes {NODE: entry} (adds to the model's node of that name: tag, layer, inactive,
-  components, nodes, children), children [entries], doors [hinge marker names] (a model's
+  components, nodes, children), children [entries], doors [hinge marker names, or
+  {"hinge": NAME, "fields": {...}} to change that door's DoorRotationLite fields] (a model's
   hinge markers that get a room door each), mount {NODE: entry} (an entry placed at a
   model's marker node, e.g. a lock on the main door's Mount_OldLock).
+
+A reference in a component's fields may name its object instead of giving an id:
+{"object": "Name"} or {"object": "Parent/Child"} (a path of names, each a child of the one
+before). It goes to the nearest match: within the smallest entry around the reference that
+holds one (so a door's parts find that door's leaf and sounds), else anywhere in the house.
 """
 import json
 import os
@@ -151,6 +157,7 @@ class Builder:
         children += [self.object(c, 0) for c in entry.get("children", [])]
         if children:
             out["children"] = children
+        self.resolve(out)
         return out
 
     def object(self, entry, base_y):
@@ -200,12 +207,19 @@ class Builder:
                     merge(nodes.setdefault(n, {}), {"tag": rule["tag"]})
         # Doors hang on the model's hinge markers: the leaf's own node gets the tag.
         door = self.layout["door"]
-        for i, hinge in enumerate(entry.get("doors", [])):
+        for given in entry.get("doors", []):
+            hinge = given if isinstance(given, str) else given["hinge"]
+            node = json.loads(json.dumps(door.get("leaf", {})))
+            node.update({"tag": "Door", "layer": door.get("layer", "Default")})
+            if not isinstance(given, str) and "fields" in given:
+                for c in node.get("components", []):
+                    if c["type"] == "DoorRotationLite":
+                        c.setdefault("fields", {}).update(given["fields"])
             leaf = {"name": door["name"] + "_" + hinge.replace("_Hinge", ""), "model": door["model"],
-                    "euler": door.get("euler", [0, 0, 0]),
-                    "nodes": {door["node"]: {"tag": "Door", "layer": door.get("layer", "Default")}}}
+                    "euler": door.get("euler", [0, 0, 0]), "components": door.get("components", []),
+                    "nodes": {door["node"]: node}}
             # The enemies' door volume spans the doorway, beside the leaf on the same hinge.
-            hung = [leaf] + ([dict(door["volume"])] if "volume" in door else [])
+            hung = [leaf] + ([json.loads(json.dumps(door["volume"]))] if "volume" in door else [])
             merge(nodes.setdefault(hinge, {}), {"children": hung})
         for node, mounted in entry.get("mount", {}).items():
             merge(nodes.setdefault(node, {}), {"children": mounted})
@@ -213,7 +227,58 @@ class Builder:
         children += [self.object(c, base_y if "at" not in entry else 0) for c in entry.get("children", [])]
         if children:
             out["children"] = children
+        self.resolve(out)
         return out
+
+    def resolve(self, tree, final=False):
+        """Turns the references by name inside `tree` that `tree` holds a match for into ids."""
+        def find(o, parts):
+            if o.get("name") == parts[0]:
+                if len(parts) == 1:
+                    return o
+                for c in o.get("children", []):
+                    hit = find_chain(c, parts[1:])
+                    if hit:
+                        return hit
+            for c in o.get("children", []):
+                hit = find(c, parts)
+                if hit:
+                    return hit
+            return None
+
+        def find_chain(o, parts):
+            if o.get("name") != parts[0]:
+                return None
+            if len(parts) == 1:
+                return o
+            for c in o.get("children", []):
+                hit = find_chain(c, parts[1:])
+                if hit:
+                    return hit
+            return None
+
+        def fix(value):
+            if isinstance(value, dict):
+                if isinstance(value.get("object"), str):
+                    target = find(tree, value["object"].split("/"))
+                    if target is not None:
+                        if "id" not in target:
+                            target["id"] = self.new_id()
+                        value["object"] = target["id"]
+                    elif final:
+                        sys.exit(f"house_scene: no object '{value['object']}' for a reference")
+                for v in value.values():
+                    fix(v)
+            elif isinstance(value, list):
+                for v in value:
+                    fix(v)
+
+        def walk(o):
+            for c in o.get("components", []):
+                fix(c.get("fields", {}))
+            for c in o.get("children", []):
+                walk(c)
+        walk(tree)
 
     def world(self):
         groups = []
@@ -222,7 +287,9 @@ class Builder:
             g = {"id": self.new_id(), "name": group["name"]}
             g["children"] = [self.object(e, base_y) for e in group["objects"]]
             groups.append(g)
-        return {"id": self.new_id(), "name": self.layout["world"], "children": groups}
+        world = {"id": self.new_id(), "name": self.layout["world"], "children": groups}
+        self.resolve(world, final=True)
+        return world
 
 
 def find_path(objects, path):

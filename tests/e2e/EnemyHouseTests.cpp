@@ -164,10 +164,10 @@ TEST(EnemyHouse, APlayerStandingInFrontOfHagwenIsSeenChasedAndCaught) {
     house.Run(1);
     EnemyScript* hagwen = house.Enemy("Hagwen");
     ASSERT_NE(hagwen, nullptr);
-    // 2.5 m ahead of her in her bedroom, his middle 0.85 m above the floor.
+    // 1.8 m ahead of her in her bedroom (its door is shut), his middle 0.85 m above the floor.
     const Vec3 at = hagwen->GetTransform().Position();
     const Vec3 ahead = hagwen->GetTransform().Forward();
-    house.Player()->GetTransform().SetPosition(at + glm::normalize(Vec3(ahead.x, 0, ahead.z)) * 2.5f + Vec3(0, 0.85f, 0));
+    house.Player()->GetTransform().SetPosition(at + glm::normalize(Vec3(ahead.x, 0, ahead.z)) * 1.8f + Vec3(0, 0.85f, 0));
     house.Run(0.25);
     EXPECT_TRUE(hagwen->FollowPlayerCheck);
     bool struck = false;

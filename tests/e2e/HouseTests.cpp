@@ -2,7 +2,9 @@
 // room of the three storeys, both ends of the staircase, the garden and the garage from the
 // first level's spawn, and every way point and item point; and the first-person player,
 // driven by scripted keys (tests/fixtures/input/StairClimb.txt), climbs the staircase from
-// the ground floor to the upper floor.
+// the ground floor to the upper floor. The room doors hang closed on their hinges, stop a
+// ray, open for an enemy walking into their doorway and close after her; the elevator
+// rides to the upper stop and swaps its stop doors.
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
@@ -11,6 +13,9 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavigationSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Assets.h"
@@ -19,6 +24,9 @@
 #include "game/GameTypes.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
+#include "game/doors/DoorOpenWhenEnemyHitScript.h"
+#include "game/doors/DoorRotationLite.h"
+#include "game/fixtures/ElevatorScript.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -239,3 +247,74 @@ TEST(HouseObjectives, WalkingIntoTheShownFinishPointCompletesItsObjective) {
 }
 
 }  // namespace
+
+// Every room door's leaf swings on its own origin; its doorway's volume names that leaf.
+TEST(HouseDoors, ClosedDoorsStopARayAndOpenForAnEnemyInTheDoorway) {
+    HouseWorld house;
+    ASSERT_TRUE(house.loaded);
+    house.world.Tick(1.0f / 60);
+    auto volumes = house.world.FindObjectsOfType<DoorOpenWhenEnemyHitScript>();
+    ASSERT_GE(volumes.size(), 19u);
+    for (DoorOpenWhenEnemyHitScript* v : volumes) {
+        ASSERT_TRUE(v->Door) << v->Name();
+        auto* door = v->Door->GetComponent<DoorRotationLite>();
+        ASSERT_NE(door, nullptr) << v->Name();
+        EXPECT_EQ(door->Hinge(), nullptr);
+        EXPECT_EQ(v->Door->Tag(), "Door");
+        EXPECT_TRUE(v->Door->GetTransform().IsChildOf(*v->GetTransform().Parent())) << v->Name();
+    }
+    // The parlour's east door: a ray along the doorway's axis meets the closed leaf.
+    DoorOpenWhenEnemyHitScript* volume = nullptr;
+    for (DoorOpenWhenEnemyHitScript* v : volumes)
+        if (v->GetTransform().Parent()->GetGameObject().Name() == "Ground_Parlour_Wall_E_Door0_Hinge") volume = v;
+    ASSERT_NE(volume, nullptr);
+    GameObject* leaf = volume->Door.Get();
+    Transform& doorway = volume->GetTransform();
+    const Vec3 across = doorway.Rotation() * Math::Forward;
+    const Vec3 middle = doorway.Position();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(house.world, middle - across * 1.5f, across, hit, 3.0f));
+    EXPECT_EQ(hit.gameObject, leaf);
+
+    GameObject* her = house.world.CreateObject("Visitor");
+    her->SetTag("Enemy");
+    her->GetTransform().SetPosition(middle - across * 3.0f);
+    her->AddComponent<CapsuleCollider>();
+    her->AddComponent<Rigidbody>()->isKinematic = true;
+    const Quat closed = leaf->GetTransform().Rotation();
+    auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) house.world.Tick(1.0f / 60);
+    };
+    run(0.2f);
+    her->GetTransform().SetPosition(middle);
+    run(0.6f);
+    EXPECT_NEAR(Math::Angle(leaf->GetTransform().Rotation(), closed), 90, 0.1f);
+    EXPECT_FALSE(Physics::Raycast(house.world, middle - across * 1.5f, across, hit, 3.0f) && hit.gameObject == leaf);
+    her->GetTransform().SetPosition(middle + across * 3.0f);
+    run(0.6f);
+    EXPECT_NEAR(Math::Angle(leaf->GetTransform().Rotation(), closed), 0, 0.1f);
+}
+
+TEST(HouseDoors, TheElevatorRidesUpAndSwapsItsStopDoors) {
+    HouseWorld house;
+    ASSERT_TRUE(house.loaded);
+    auto* lift = house.world.FindObjectOfType<ElevatorScript>();
+    ASSERT_NE(lift, nullptr);
+    auto open = [&](GameObject* leaf) {
+        return Math::Angle(leaf->GetTransform().LocalRotation(), Quat(1, 0, 0, 0)) > 89;
+    };
+    auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) house.world.Tick(1.0f / 60);
+    };
+    run(0.5f);
+    EXPECT_TRUE(open(lift->Door2.Get()));
+    EXPECT_FALSE(open(lift->Door1.Get()));
+    EXPECT_FALSE(open(lift->Door3.Get()));
+    lift->PointCheck = 3;
+    lift->PerformAction();
+    run(lift->animationTime + 0.5f);
+    EXPECT_EQ(lift->Elevator->GetTransform().LocalPosition(), lift->ThirdPoint);
+    EXPECT_FALSE(open(lift->Door2.Get()));
+    EXPECT_TRUE(open(lift->Door3.Get()));
+}
+

@@ -1,5 +1,6 @@
 """The elevator: the cabin (origin at its floor centre, open towards +z) and the stop door
-that stands in the shaft's doorway at each of the three stops (two sliding leaves)."""
+that stands in the shaft's doorway at each of the three stops (one leaf swinging on the
+left jamb: its pivot is on the hinge line, and closed it runs along +x)."""
 import os
 import sys
 
@@ -43,7 +44,9 @@ def cabin():
 
 @model("elevator_door")
 def door():
-    """Origin at the doorway's bottom centre; closed leaves meet at x=0, facing +z."""
+    """Origin at the doorway's bottom centre, facing +z; the leaf hangs on the jamb at x=-0.45:
+    "Leaf" is the empty on its hinge line that turns, "LeafPanel" under it the solid panel, so
+    what the door component tags is not what the player's probe rests on."""
     steel = pal("steel")
     f = Part("ElevatorDoor")
     f.box((0, 2.15, 0.03), (1.06, 0.1, 0.04), steel, bevel=0.005)
@@ -55,13 +58,14 @@ def door():
     ind = Part("Indicator")
     ind.box((0, 2.3, 0.041), (0.24, 0.07, 0.002), pal("item_orange"))
     ind.build(parent=ob, origin=(0, 2.3, 0.041))
-    for name, s in (("LeafL", -1), ("LeafR", 1)):
-        l = Part(name)
-        l.box((s * 0.225, 1.05, 0), (0.45, 2.1, 0.03), steel, bevel=0.004)
-        for y in (0.5, 1.05, 1.6):
-            l.box((s * 0.225, y, 0.016), (0.38, 0.01, 0.004), pal("chrome"))
-        l.box((s * 0.225, 1.5, 0.0), (0.12, 0.3, 0.034), pal("glass"))
-        hints(l.build(parent=ob, origin=(0, 0, 0)), collider="box")
+    pivot = empty("Leaf", (-0.45, 0, 0), parent=ob)
+    l = Part("LeafPanel")
+    l.box((0, 1.05, 0), (0.9, 2.1, 0.03), steel, bevel=0.004)
+    for y in (0.5, 1.05, 1.6):
+        l.box((0, y, 0.016), (0.8, 0.01, 0.004), pal("chrome"))
+    l.box((0, 1.5, 0.0), (0.14, 0.3, 0.034), pal("glass"))
+    l.box((0.36, 1.0, 0.03), (0.03, 0.16, 0.03), pal("chrome"), bevel=0.004)  # pull handle
+    hints(l.build(parent=pivot, origin=(-0.45, 0, 0)), collider="box")
     cb = Part("CallButton")
     cb.box((0.62, 1.1, 0.04), (0.08, 0.14, 0.02), steel, bevel=0.004)
     cb.cyl((0.62, 1.1, 0.055), 0.02, 0.012, pal("item_orange"), axis="z", seg=12)
