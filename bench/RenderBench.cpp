@@ -6,7 +6,8 @@
 // slower frame shows which pass grew.
 //
 // Cases: the sandbox room; furnished rooms of boxes (300 and 1,500) lit by the torch on the
-// camera and two lamps; the house's storeys seen from the hall at eye height.
+// camera and two lamps; the gameplay scene's house seen from the hall's and the kitchen's
+// view markers.
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -18,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Layout.h"
 #include "game/GameTypes.h"
 
 #include <benchmark/benchmark.h>
@@ -144,24 +146,35 @@ void FurnishedRooms(World& world, int boxes) {
     Lamp(world, {6, 2.6f, 6});
 }
 
-// The house's storeys from the hall at eye height, looking north into the house.
-bool HouseFromTheHall(World& world) {
-    if (!world.LoadSceneNow(std::string(WH_BENCH_DIR) + "/scenes/HouseView.json")) return false;
-    GameObject* hallFloor = world.Find("Ground_Hall_Floor");
-    auto* floor = hallFloor ? hallFloor->GetComponent<MeshRenderer>() : nullptr;
-    if (!floor) return false;
-    Vec3 lo, hi;
-    floor->LocalBounds(lo, hi);
-    const Transform& t = hallFloor->GetTransform();
-    const Vec3 a = t.TransformPoint(lo), b = t.TransformPoint(hi);
-    const Vec3 centre = (a + b) * 0.5f;
-    const float south = std::min(a.z, b.z);
+// The gameplay scene's house, furnished and lit, seen from one of its view markers as the
+// player sees it: the shadowed torch on a camera at the marker, the scene's own cameras,
+// its other torches' shadows and its UI out of the way (the level controller wakes the
+// characters a frame after loading, so that is done after the warm-up frames).
+bool HouseFromMarker(World& world, const std::string& marker) {
+    if (!world.LoadSceneNow("GamePlay")) return false;
+    GameObject* markers = world.Find("ViewMarkers");
+    if (!markers) return false;
+    for (Transform* t : markers->GetTransform().Children())
+        if (t->GetGameObject().Name() == marker) {
+            Transform& eye = Eye(world);
+            eye.SetParent(t);
+            eye.SetLocalPosition({0, 0, 0});
+            eye.SetLocalRotation(Math::Euler(0, 0, 0));
+            return true;
+        }
+    return false;
+}
+
+// Leaves the bench's eye the only camera and its torch the only shadowed light.
+void OnlyTheEye(World& world) {
     GameObject* eye = world.Find("Eye");
-    eye->GetTransform().SetPosition({centre.x, 1.6f, south + 0.8f});
-    eye->GetTransform().SetRotation(Math::Euler(5, 0, 0));
-    world.Find("HallLamp")->GetTransform().SetPosition({centre.x, 2.4f, centre.z});
-    world.Find("DiningLamp")->GetTransform().SetPosition({centre.x, 2.4f, centre.z + 5.5f});
-    return true;
+    if (!eye) return;
+    for (Camera* c : world.FindObjectsOfType<Camera>())
+        if (&c->GetGameObject() != eye) c->SetEnabled(false);
+    for (Light* l : world.FindObjectsOfType<Light>())
+        if (l->GetTransform().Parent() != &eye->GetTransform()) l->shadows = false;
+    for (Canvas* canvas : world.FindObjectsOfType<Canvas>())
+        if (!canvas->GetTransform().Parent()) canvas->GetGameObject().SetActive(false);
 }
 
 void Frames(benchmark::State& state, const std::string& name, const std::function<bool(World&)>& build) {
@@ -195,6 +208,8 @@ void Frames(benchmark::State& state, const std::string& name, const std::functio
         window.Swap();
     };
     for (int i = 0; i < 10; ++i) frame();  // shaders compiled, buffers uploaded, caches warm
+    OnlyTheEye(world);
+    frame();
     // WH_BENCH_SHOTS=DIR keeps a picture of each case, to see what was measured.
     if (const char* shots = std::getenv("WH_BENCH_SHOTS")) {
         ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png", 1);
@@ -205,6 +220,7 @@ void Frames(benchmark::State& state, const std::string& name, const std::functio
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     const RenderStats& s = renderer.Stats();
     state.counters["drawCalls"] = s.drawCalls;
+    state.counters["cameras"] = s.cameras;
     auto pass = [&](const char* name, const PassStats& p) {
         const std::string n(name);
         state.counters[n + "Objects"] = p.objects;
@@ -231,10 +247,13 @@ void FurnishedRoomsFrame(benchmark::State& state) {
     });
 }
 
-void HouseFrame(benchmark::State& state) { Frames(state, "House", HouseFromTheHall); }
+void HouseFrame(benchmark::State& state, const char* marker) {
+    Frames(state, std::string("House") + marker, [marker](World& world) { return HouseFromMarker(world, marker); });
+}
 
 }  // namespace
 
 BENCHMARK(SandboxFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(FurnishedRoomsFrame)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(HouseFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(HouseFrame, Hall, "Hall")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(HouseFrame, Kitchen, "Kitchen")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
