@@ -221,6 +221,7 @@ void Frames(benchmark::State& state, const std::string& name, const std::functio
     const RenderStats& s = renderer.Stats();
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["cameras"] = s.cameras;
+    state.counters["shadowReused"] = s.shadowReused ? 1 : 0;
     auto pass = [&](const char* name, const PassStats& p) {
         const std::string n(name);
         state.counters[n + "Objects"] = p.objects;

@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RoomPortals.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shaders.h"
@@ -206,6 +207,7 @@ struct DrawItem {
     int lights[8] = {};  // indices into the frame's lights that reach this object
     int lightCount = -1;  // -1: not worked out yet this frame
     int joints = -1;     // first of this draw's joint matrices in the frame's palette; -1 unskinned
+    RoomMask rooms = 0;  // the rooms it stands in; 0 without rooms in the scene
 };
 
 // A renderer as last seen: its parts with bounds kept to its transform's version.
@@ -214,6 +216,7 @@ struct TrackedRenderer {
     std::uint64_t version = 0;    // of the transform the bounds were worked out for
     std::uint64_t frame = 0;      // last frame it was gathered
     std::uint64_t moved = 0;      // last frame its transform changed after it was first seen
+    std::uint64_t layout = 0;     // the room layout its parts' rooms were found in
     std::vector<DrawItem> parts;
 };
 
@@ -262,6 +265,12 @@ struct Renderer::Impl {
     // when it was last merged.
     std::map<std::string, Batch> batches;
     std::uint64_t staticHash = 0;
+    // The scene's rooms and openings, and a hash of them to see when they change.
+    RoomLayout layout;
+    std::uint64_t layoutHash = 0;
+    // What the shadow map last drew (its casters, where they stood, the light's view), so
+    // it is drawn again only when that changes.
+    std::uint64_t shadowHash = 0;
     std::map<std::string, GLuint> images;
     // Model images by model and image, decoded when first drawn.
     std::map<std::pair<const Model*, int>, GLuint> modelImages;
@@ -693,15 +702,17 @@ struct Renderer::Frame {
             }
         }
         const Transform& transform = r->GetTransform();
-        if (transform.Version() != t.version) {
-            if (t.version != 0) t.moved = m.frame;
+        if (transform.Version() != t.version || t.layout != m.layoutHash) {
+            if (t.version != 0 && transform.Version() != t.version) t.moved = m.frame;
             t.version = transform.Version();
+            t.layout = m.layoutHash;
             const Mat4& world = transform.LocalToWorldMatrix();
             const Vec3 scale = transform.LossyScale();
             for (DrawItem& d : t.parts) {
                 d.model = world;
                 d.scale = scale;
                 d.bounds = TransformBounds(world, d.mesh->mesh->boundsMin, d.mesh->mesh->boundsMax);
+                d.rooms = m.layout.Empty() ? 0 : RoomsOf(m.layout, d.bounds);
             }
         }
         for (DrawItem& d : t.parts) {
@@ -715,8 +726,9 @@ struct Renderer::Frame {
     // cells, which are made again only where the static set changed.
     void Gather() {
         ++m.frame;
+        GatherRooms();
         std::vector<MeshRenderer*> statics;
-        std::uint64_t staticHash = 0;
+        std::uint64_t staticHash = m.layoutHash;
         for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
             if (!r->Enabled()) continue;
             TrackedRenderer& t = Track(r);
@@ -746,6 +758,42 @@ struct Renderer::Frame {
         for (auto& [key, b] : m.batches) f.items.push_back(b.item);
     }
 
+    // The first enabled room layout of the scene, made again when its data changes.
+    void GatherRooms() {
+        const RoomPortals* source = nullptr;
+        for (RoomPortals* p : world.FindObjectsOfType<RoomPortals>())
+            if (p->Enabled()) {
+                source = p;
+                break;
+            }
+        std::uint64_t h = source ? 1 : 0;
+        if (source) {
+            h = Mix(h, source->rooms.size());
+            for (const RoomBoxEntry& b : source->boxes)
+                for (float v : {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z}) h = Mix(Mix(h, Bits(v)), b.room);
+            for (const PortalEntry& p : source->portals)
+                for (float v : {p.min.x, p.min.y, p.min.z, p.max.x, p.max.y, p.max.z})
+                    h = Mix(Mix(Mix(h, Bits(v)), p.from), static_cast<std::uint64_t>(p.to + 1));
+        }
+        if (h == m.layoutHash) return;
+        m.layoutHash = h;
+        m.layout = {};
+        if (!source) return;
+        const int rooms = static_cast<int>(source->rooms.size());
+        if (rooms > MaxRooms) {
+            Log::Warning("Renderer: {} rooms on '{}', more than the {} it can tell apart; every room is drawn", rooms,
+                         source->GetGameObject().Name(), MaxRooms);
+            return;
+        }
+        auto valid = [&](int room) { return room >= 0 && room < rooms; };
+        for (const RoomBoxEntry& b : source->boxes)
+            if (valid(b.room)) m.layout.boxes.push_back({b.room, {glm::min(b.min, b.max), glm::max(b.min, b.max)}});
+        for (const PortalEntry& p : source->portals)
+            if (valid(p.from) && (p.to < 0 || valid(p.to)))
+                m.layout.openings.push_back({p.from, p.to, {glm::min(p.min, p.max), glm::max(p.min, p.max)}});
+        m.layout.rooms = m.layout.boxes.empty() ? 0 : rooms;
+    }
+
     // Groups the static parts by cell and material and merges each group whose members
     // changed since it was last merged.
     void Merge(const std::vector<MeshRenderer*>& statics) {
@@ -761,11 +809,15 @@ struct Renderer::Frame {
         for (const MeshRenderer* r : statics) {
             const TrackedRenderer& t = m.tracked.at(r);
             for (const DrawItem& d : t.parts) {
-                const Vec3 c = d.bounds.Centre() / CellSize;
-                // Cell, shadow casting, and the material: a model's own, or ours by value.
+                // Inside rooms a merged draw holds one set of rooms, so that it is left out
+                // with them; elsewhere it holds one cell.
+                const bool inRooms = d.rooms != 0 && !(d.rooms & Outside);
+                const Vec3 c = inRooms ? Vec3(0) : d.bounds.Centre() / CellSize;
+                // Cell, rooms, shadow casting, and the material: a model's own, or ours by value.
                 const std::int64_t fields[] = {static_cast<std::int64_t>(std::floor(c.x)),
                                                static_cast<std::int64_t>(std::floor(c.y)),
-                                               static_cast<std::int64_t>(std::floor(c.z)), d.castShadows ? 1 : 0,
+                                               static_cast<std::int64_t>(std::floor(c.z)),
+                                               static_cast<std::int64_t>(d.rooms), d.castShadows ? 1 : 0,
                                                static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(d.modelMaterial)),
                                                static_cast<std::int64_t>(d.modelMaterial ? 0 : HashOf(r->material))};
                 std::string key(reinterpret_cast<const char*>(fields), sizeof fields);
@@ -805,6 +857,7 @@ struct Renderer::Frame {
             item.modelMaterial = first.modelMaterial;
             item.material = first.modelMaterial ? nullptr : &b.material;
             item.castShadows = first.castShadows;
+            item.rooms = first.rooms;
             item.members = static_cast<int>(g.members.size());
             item.triangles = b.gpu.count / 3;
         }
@@ -845,12 +898,14 @@ struct Renderer::Frame {
     // ---- cull ----
 
     // The items a view sees (only the shadow casters for a light's view), counted.
-    std::vector<DrawItem*> Cull(const Mat4& viewProj, bool castersOnly, PassStats& pass) {
+    // Inside a building only what the view sees through the openings of the room it is in.
+    std::vector<DrawItem*> Cull(const Mat4& viewProj, const Vec3& eye, bool castersOnly, PassStats& pass) {
         const Frustum frustum = Frustum::FromViewProj(viewProj);
+        const RoomView rooms = SeeRooms(m.layout, viewProj, eye);
         std::vector<DrawItem*> seen;
         for (DrawItem& d : f.items) {
             if (castersOnly && !d.castShadows) continue;
-            if (frustum.Touches(d.bounds))
+            if (frustum.Touches(d.bounds) && rooms.Shows(d.rooms, d.bounds, viewProj))
                 seen.push_back(&d);
             else
                 pass.culled += d.members;
@@ -920,15 +975,31 @@ struct Renderer::Frame {
         const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
         f.shadowMatrix = bias * f.shadowViewProj;
         f.shadowOn = true;
-
+        const std::vector<DrawItem*> casters = Cull(f.shadowViewProj, light->GetTransform().Position(), true, stats.shadow);
+        // The map is drawn again only when the light's view or a caster in it changed.
+        std::uint64_t h = Mix(Mix(m.staticHash, static_cast<std::uint64_t>(size)), m.layoutHash);
+        for (int i = 0; i < 16; ++i) h = Mix(h, Bits(glm::value_ptr(f.shadowViewProj)[i]));
+        for (const DrawItem* d : casters) {
+            h = Mix(h, reinterpret_cast<std::uintptr_t>(d->mesh));
+            for (int i = 0; i < 16; ++i) h = Mix(h, Bits(glm::value_ptr(d->model)[i]));
+            if (d->joints >= 0)
+                for (int j = 0; j < MaxJoints; ++j)
+                    for (int i = 0; i < 16; ++i)
+                        h = Mix(h, Bits(glm::value_ptr(f.joints[static_cast<std::size_t>(d->joints + j)])[i]));
+        }
+        stats.shadows = true;
+        if (h == m.shadowHash) {
+            stats.shadowReused = true;
+            return;
+        }
+        m.shadowHash = h;
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
         glViewport(0, 0, size, size);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        DepthPass(Cull(f.shadowViewProj, true, stats.shadow), f.shadowViewProj, false, stats.shadow);
+        DepthPass(casters, f.shadowViewProj, false, stats.shadow);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        stats.shadows = true;
     }
 
     // What every lit program needs once per camera pass; set when a program is first used
@@ -1087,7 +1158,7 @@ struct Renderer::Frame {
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
             const Mat4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
-            const std::vector<DrawItem*> visible = Cull(viewProj, false, stats.depth);
+            const std::vector<DrawItem*> visible = Cull(viewProj, cam->GetTransform().Position(), false, stats.depth);
             stats.lit.culled = stats.depth.culled;
 
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);

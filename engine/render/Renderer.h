@@ -26,6 +26,7 @@ struct RenderStats {
     int drawCalls = 0;  // of the scene: shadow, depth and lit passes
     int lights = 0;
     bool shadows = false;
+    bool shadowReused = false;  // the shadow map stood as last drawn: nothing in it moved
     int mergedCells = 0;  // static geometry merged again this frame, by cell and material
     PassStats shadow;  // the torch's shadow map
     PassStats depth;   // every camera's depth pre-pass
