@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <sys/resource.h>
+
 using namespace engine;
 
 namespace {
@@ -215,12 +217,24 @@ void Frames(benchmark::State& state, const std::string& name, const std::functio
         ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png", 1);
         frame();
     }
+    // On a software rasteriser the frame's work is spread over its threads, which compete
+    // with whatever else the machine runs: the CPU time of all threads a frame is steadier
+    // than the frame rate on a loaded machine.
+    auto cpuSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    };
+    const double cpuBefore = cpuSeconds();
     for (auto _ : state) frame();
+    state.counters["cpuMs"] = (cpuSeconds() - cpuBefore) * 1000 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.SetItemsProcessed(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     const RenderStats& s = renderer.Stats();
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["cameras"] = s.cameras;
+    state.counters["lights"] = s.lights;
     state.counters["shadowReused"] = s.shadowReused ? 1 : 0;
     auto pass = [&](const char* name, const PassStats& p) {
         const std::string n(name);

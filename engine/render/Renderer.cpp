@@ -606,6 +606,7 @@ struct FrameScene {
     Vec3 color[MaxLights]{};
     Vec3 spot[MaxLights]{};
     float halfAngle[MaxLights]{};  // of spot lights' cones, radians
+    RoomMask reach[MaxLights]{};   // the rooms each light can shine into; all bits when unknown
     bool shadowOn = false;
     Light* shadowLight = nullptr;
     Mat4 shadowMatrix{1};
@@ -892,6 +893,7 @@ struct Renderer::Frame {
             const float inner = std::clamp(l->innerSpotAngle * 0.5f, 0.f, outer - 0.5f);
             f.spot[i] = Vec3(std::cos(outer * Math::Deg2Rad), std::cos(inner * Math::Deg2Rad), l == f.shadowLight ? 1.f : 0.f);
             f.halfAngle[i] = outer * Math::Deg2Rad;
+            f.reach[i] = l->type == LightType::Directional ? ~RoomMask(0) : RoomsLit(m.layout, t.Position(), f.dirRange[i].w);
         }
     }
 
@@ -913,12 +915,15 @@ struct Renderer::Frame {
         return seen;
     }
 
-    // Each object is lit only by the lights that reach it (range, and a spot light's cone):
+    // Each object is lit only by the lights that reach it (range, a spot light's cone, and
+    // the rooms it can shine into):
     // a software rasteriser pays per light per pixel.
     void AssignLights(DrawItem& d) {
         if (d.lightCount >= 0) return;
         d.lightCount = 0;
         for (int i = 0; i < f.lightCount && d.lightCount < MaxLights; ++i) {
+            // Walls stop light: a lamp lights only the rooms it reaches through openings.
+            if (d.rooms != 0 && !(d.rooms & f.reach[i])) continue;
             const int type = static_cast<int>(f.posType[i].w + 0.5f);
             const bool reaches = type == static_cast<int>(LightType::Directional) ||
                                  LightReaches(Vec3(f.posType[i]), Vec3(f.dirRange[i]), f.dirRange[i].w,

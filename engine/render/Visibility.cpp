@@ -86,15 +86,18 @@ bool Contains(const ScreenRect& outer, const ScreenRect& inner) {
            outer.max.y >= inner.max.y;
 }
 
+// The room a point is in; -1 for none.
+int RoomAt(const RoomLayout& layout, const Vec3& p) {
+    for (const RoomLayout::Box& b : layout.boxes)
+        if (glm::all(glm::greaterThanEqual(p, b.box.min)) && glm::all(glm::lessThan(p, b.box.max))) return b.room;
+    return -1;
+}
+
 }  // namespace
 
 RoomView SeeRooms(const RoomLayout& layout, const Mat4& viewProj, const Vec3& eye) {
     RoomView view;
-    for (const RoomLayout::Box& b : layout.boxes)
-        if (glm::all(glm::greaterThanEqual(eye, b.box.min)) && glm::all(glm::lessThan(eye, b.box.max))) {
-            view.eyeRoom = b.room;
-            break;
-        }
+    view.eyeRoom = RoomAt(layout, eye);
     if (view.eyeRoom < 0) return view;
     view.everything = false;
     const Frustum frustum = Frustum::FromViewProj(viewProj);
@@ -127,6 +130,27 @@ RoomView SeeRooms(const RoomLayout& layout, const Mat4& viewProj, const Vec3& ey
         }
     }
     return view;
+}
+
+RoomMask RoomsLit(const RoomLayout& layout, const Vec3& at, float range) {
+    const int own = RoomAt(layout, at);
+    if (own < 0) return ~RoomMask(0);
+    RoomMask reached = 1ull << own;
+    std::vector<int> todo{own};
+    while (!todo.empty()) {
+        const int room = todo.back();
+        todo.pop_back();
+        for (const RoomLayout::Opening& o : layout.openings) {
+            if (o.a != room && o.b != room) continue;
+            const int beyond = o.a == room ? o.b : o.a;
+            const RoomMask bit = 1ull << BitOf(beyond);
+            if (reached & bit) continue;
+            if (glm::length(glm::clamp(at, o.box.min, o.box.max) - at) >= range) continue;
+            reached |= bit;
+            if (beyond >= 0) todo.push_back(beyond);
+        }
+    }
+    return reached;
 }
 
 bool RoomView::Shows(RoomMask rooms, const Aabb& box, const Mat4& viewProj) const {

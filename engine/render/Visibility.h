@@ -90,6 +90,10 @@ struct RoomView {
 
 RoomView SeeRooms(const RoomLayout& layout, const Mat4& viewProj, const Vec3& eye);
 
+// The rooms a lamp at `at` with `range` can shine into: its own, and those beyond each
+// opening within its range, on and on. A lamp in no room (or without rooms) lights all.
+RoomMask RoomsLit(const RoomLayout& layout, const Vec3& at, float range);
+
 // Vertices of static geometry merged into one mesh: in world space, with what the lit
 // shader needs of each object's own frame for its patterns (the object-space position
 // scaled by the object's size, and the object-space normal).

@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RoomPortals.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -27,6 +28,7 @@
 #include <stb_image_write.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -76,6 +78,101 @@ TEST_F(Display, TorchLightsWhatItPointsAt) {
     world.Find("Torch")->SetActive(false);
     const double dark = Capture(world, 1).Brightness(0.3, 0.3, 0.7, 0.7);
     EXPECT_GT(lit, dark * 1.3) << "with torch " << lit << ", without " << dark;
+}
+
+// A floor, a crate in the torch's cone, a crate beside the torch's cone and a rug that
+// casts no shadow, seen from a camera carrying the shadowed torch.
+struct ShadowRoom {
+    engine::Transform* eye = nullptr;
+    engine::Transform* crate = nullptr;
+    engine::Transform* aside = nullptr;
+    engine::Transform* rug = nullptr;
+
+    explicit ShadowRoom(engine::World& world) {
+        auto box = [&](const char* name, engine::Vec3 at, engine::Vec3 size, bool casts) {
+            auto* r = world.CreateObject(name)->AddComponent<engine::MeshRenderer>();
+            r->GetTransform().SetPosition(at);
+            r->GetTransform().SetLocalScale(size);
+            r->castShadows = casts;
+            return &r->GetTransform();
+        };
+        box("Floor", {0, -0.1f, 5}, {10, 0.2f, 10}, true);
+        crate = box("Crate", {0, 0.5f, 4}, {1, 1, 1}, true);
+        aside = box("Aside", {12, 0.5f, 4}, {1, 1, 1}, true);
+        rug = box("Rug", {0.5f, 0.02f, 2}, {1, 0.02f, 1}, false);
+        engine::GameObject* camera = world.CreateObject("Eye");
+        camera->AddComponent<engine::Camera>();
+        eye = &camera->GetTransform();
+        eye->SetPosition({0, 1.6f, 0});
+        eye->SetRotation(engine::Math::Euler(20, 0, 0));
+        auto* torch = world.CreateObject("Torch", eye)->AddComponent<engine::Light>();
+        torch->type = engine::LightType::Spot;
+        torch->range = 10;
+        torch->spotAngle = 50;
+        torch->shadows = true;
+    }
+};
+
+TEST_F(Display, ShadowMapIsDrawnAgainOnlyWhenItsViewOrACasterInItMoves) {
+    struct Case {
+        const char* name;
+        std::function<void(ShadowRoom&)> change;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"nothing moved", [](ShadowRoom&) {}, true},
+        {"the crate in the cone moved", [](ShadowRoom& r) { r.crate->SetPosition({0.3f, 0.5f, 4}); }, false},
+        {"still again", [](ShadowRoom&) {}, true},
+        {"the torch turned", [](ShadowRoom& r) { r.eye->SetRotation(engine::Math::Euler(20, 5, 0)); }, false},
+        {"a crate outside the cone moved", [](ShadowRoom& r) { r.aside->SetPosition({12, 0.5f, 5}); }, true},
+        {"the rug, which casts no shadow, moved", [](ShadowRoom& r) { r.rug->SetPosition({0.6f, 0.02f, 2}); }, true},
+    };
+    engine::World world;
+    ShadowRoom room(world);
+    Frames(world, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(room);
+        Frames(world, 1);
+        ASSERT_TRUE(renderer.Stats().shadows);
+        EXPECT_EQ(renderer.Stats().shadowReused, c.reused);
+        EXPECT_EQ(renderer.Stats().shadow.drawCalls > 0, !c.reused);
+    }
+}
+
+// Two rooms side by side (x 0 to 4 and 4 to 8) with a door between them at z 1.5 to 2.5: a
+// crate in the far room is drawn when the view looks through the door, not when the wall
+// hides it.
+TEST_F(Display, RoomsBehindWallsAreNotDrawn) {
+    engine::World world;
+    auto* rooms = world.CreateObject("Rooms")->AddComponent<engine::RoomPortals>();
+    rooms->rooms = {"Near", "Far"};
+    rooms->boxes = {{0, {0, 0, 0}, {4, 3, 4}}, {1, {4, 0, 0}, {8, 3, 4}}};
+    rooms->portals = {{0, 1, {3.9f, 0, 1.5f}, {4.1f, 2.1f, 2.5f}}};
+    auto* crate = world.CreateObject("Crate")->AddComponent<engine::MeshRenderer>();
+    crate->GetTransform().SetPosition({6, 0.5f, 3.5f});
+    crate->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    engine::GameObject* camera = world.CreateObject("Eye");
+    camera->AddComponent<engine::Camera>();
+    camera->GetTransform().SetPosition({1, 1.5f, 2});
+    struct Case {
+        const char* name;
+        float yaw;  // 90: east, towards the far room
+        engine::Vec3 crateAt;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"the crate behind the wall", 90, {6, 0.5f, 3.5f}, 0},
+        {"the crate in line with the door", 90, {6, 0.5f, 2}, 1},
+        {"looking away from the door", -90, {6, 0.5f, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->GetTransform().SetRotation(engine::Math::Euler(0, c.yaw, 0));
+        crate->GetTransform().SetPosition(c.crateAt);
+        Frames(world, 1);
+        EXPECT_EQ(renderer.Stats().lit.objects, c.drawn);
+    }
 }
 
 // The lamp by the bed is the room's one light besides the torch, and a weak one: with the

@@ -204,4 +204,25 @@ TEST(Visibility, ThingsInASeenRoomShowOnlyThroughItsOpening) {
     }
 }
 
+TEST(Visibility, LampsLightTheRoomsTheyReachThroughOpenings) {
+    struct Case {
+        const char* name;
+        Vec3 at;
+        float range;
+        engine::RoomMask lit;
+    };
+    const Case cases[] = {
+        {"in A, too weak for any opening", {1, 2.5f, 3.5f}, 1, A},
+        {"in A, into B through its door", {3, 2.5f, 2}, 2, A | B},
+        {"in A, into B, C and out of the window", {3, 2.5f, 1}, 8, A | B | C | engine::Outside},
+        {"in D, with no way out", {2, 4.5f, 2}, 10, D},
+        {"in the garden", {2, 2, -5}, 4, ~engine::RoomMask(0)},
+    };
+    const engine::RoomLayout layout = Rooms();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::RoomsLit(layout, c.at, c.range), c.lit);
+    }
+}
+
 }  // namespace
