@@ -7,7 +7,8 @@
 //
 // Cases: the sandbox room; furnished rooms of boxes (300 and 1,500) lit by the torch on the
 // camera and two lamps; the gameplay scene's house seen from the hall's and the kitchen's
-// view markers.
+// view markers; and the game's start on the gameplay scene to its first frame.
+#include "app/Runner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -26,8 +27,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include <stdlib.h>
 #include <sys/resource.h>
 
 using namespace engine;
@@ -266,8 +271,31 @@ void HouseFrame(benchmark::State& state, const char* marker) {
     Frames(state, std::string("House") + marker, [marker](World& world) { return HouseFromMarker(world, marker); });
 }
 
+// The game started on the gameplay scene in a window, to its first frame: the whole run of
+// `wronghouse --scene GamePlay --frames 1` in this process (the scene loads while the window
+// opens and the shaders build; the time includes closing down again).
+void GamePlayToFirstFrame(benchmark::State& state) {
+    Log::SetConsole(false);
+    char dir[] = "/tmp/wh-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no folder for the run's data");
+        return;
+    }
+    std::vector<std::string> args = {"wronghouse", "--scene", "GamePlay", "--frames", "1", "--no-vsync", "--data-dir", dir};
+    for (auto _ : state) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        if (app::Run(static_cast<int>(argv.size()), argv.data()) != 0) {
+            state.SkipWithError("the game did not run");
+            break;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
+BENCHMARK(GamePlayToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7)->Repetitions(1);
 BENCHMARK(SandboxFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(FurnishedRoomsFrame)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK_CAPTURE(HouseFrame, Hall, "Hall")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
