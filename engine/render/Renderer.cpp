@@ -151,6 +151,7 @@ struct Program {
     // the same lights sets only what differs.
     const void* material = nullptr;
     std::uint64_t lightSet = ~0ull;
+    int fog = -1;  // 0 indoor fog, 1 outdoor fog
     // The placement uniforms last set; merged geometry all has the identity, so a run of
     // merged draws sets them once (a software rasteriser copies the uniforms per change).
     bool placed = false;
@@ -901,9 +902,8 @@ struct Renderer::Frame {
 
     // The items a view sees (only the shadow casters for a light's view), counted.
     // Inside a building only what the view sees through the openings of the room it is in.
-    std::vector<DrawItem*> Cull(const Mat4& viewProj, const Vec3& eye, bool castersOnly, PassStats& pass) {
+    std::vector<DrawItem*> Cull(const Mat4& viewProj, const RoomView& rooms, bool castersOnly, PassStats& pass) {
         const Frustum frustum = Frustum::FromViewProj(viewProj);
-        const RoomView rooms = SeeRooms(m.layout, viewProj, eye);
         std::vector<DrawItem*> seen;
         for (DrawItem& d : f.items) {
             if (castersOnly && !d.castShadows) continue;
@@ -980,7 +980,8 @@ struct Renderer::Frame {
         const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
         f.shadowMatrix = bias * f.shadowViewProj;
         f.shadowOn = true;
-        const std::vector<DrawItem*> casters = Cull(f.shadowViewProj, light->GetTransform().Position(), true, stats.shadow);
+        const RoomView rooms = SeeRooms(m.layout, f.shadowViewProj, light->GetTransform().Position());
+        const std::vector<DrawItem*> casters = Cull(f.shadowViewProj, rooms, true, stats.shadow);
         // The map is drawn again only when the light's view or a caster in it changed.
         std::uint64_t h = Mix(Mix(m.staticHash, static_cast<std::uint64_t>(size)), m.layoutHash);
         for (int i = 0; i < 16; ++i) h = Mix(h, Bits(glm::value_ptr(f.shadowViewProj)[i]));
@@ -1015,6 +1016,7 @@ struct Renderer::Frame {
         p.pass = m.pass;
         p.material = nullptr;
         p.lightSet = ~0ull;
+        p.fog = -1;
         p.placed = false;
         const RenderSettings& s = f.settings;
         glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
@@ -1025,8 +1027,6 @@ struct Renderer::Frame {
         glUniform1i(p["uEmissionMap"], 4);
         glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Linear(s.ambientSky) * s.ambientIntensity));
         glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Linear(s.ambientGround) * s.ambientIntensity));
-        glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Gamma(s.fogColor)));
-        glUniform1f(p["uFogDensity"], std::max(s.fogDensity, 0.f));
         glUniform1f(p["uExposure"], std::max(s.exposure, 0.f));
         glUniform1f(p["uVignette"], std::clamp(s.vignette, 0.f, 1.f));
         glUniform1f(p["uGrain"], std::max(s.grain, 0.f));
@@ -1038,7 +1038,8 @@ struct Renderer::Frame {
 
     // The shaded pass over the depth already laid: sorted by program, material and mesh,
     // each draw setting only what differs from the one before on that program.
-    void LitPass(const std::vector<DrawItem*>& visible, const Mat4& viewProj, const Vec3& eye, int w, int h) {
+    void LitPass(const std::vector<DrawItem*>& visible, const RoomView& rooms, const Mat4& viewProj, const Vec3& eye,
+                 int w, int h) {
         struct Lit {
             DrawItem* d;
             Program* p;
@@ -1093,6 +1094,14 @@ struct Renderer::Frame {
                 glUniform3fv(p["uLightSpot"], d.lightCount, glm::value_ptr(spot[0]));
             }
             p.lightSet = lightSet;
+            // Outdoor fog on what stands outside alone, and on everything seen from outside.
+            const int fog = rooms.everything || d.rooms == Outside ? 1 : 0;
+            if (fog != p.fog) {
+                p.fog = fog;
+                const RenderSettings& s = f.settings;
+                glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Gamma(fog ? s.outdoorFogColor : s.fogColor)));
+                glUniform1f(p["uFogDensity"], std::max(fog ? s.outdoorFogDensity : s.fogDensity, 0.f));
+            }
             p.Place(d.model, d.scale, true);
             if (d.joints >= 0)
                 glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d.joints)]));
@@ -1163,14 +1172,15 @@ struct Renderer::Frame {
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
             const Mat4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
-            const std::vector<DrawItem*> visible = Cull(viewProj, cam->GetTransform().Position(), false, stats.depth);
+            const RoomView rooms = SeeRooms(m.layout, viewProj, cam->GetTransform().Position());
+            const std::vector<DrawItem*> visible = Cull(viewProj, rooms, false, stats.depth);
             stats.lit.culled = stats.depth.culled;
 
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             DepthPass(visible, viewProj, true, stats.depth);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glDepthMask(GL_FALSE);
-            LitPass(visible, viewProj, cam->GetTransform().Position(), w, h);
+            LitPass(visible, rooms, viewProj, cam->GetTransform().Position(), w, h);
             glDepthMask(GL_TRUE);
         }
         glBindVertexArray(0);
