@@ -240,6 +240,7 @@ void Frames(benchmark::State& state, const std::string& name, const std::functio
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["cameras"] = s.cameras;
     state.counters["lights"] = s.lights;
+    state.counters["litLights"] = s.litLights;
     state.counters["shadowReused"] = s.shadowReused ? 1 : 0;
     auto pass = [&](const char* name, const PassStats& p) {
         const std::string n(name);

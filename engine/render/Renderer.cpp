@@ -1145,6 +1145,7 @@ struct Renderer::Frame {
             glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
             if (twoSided) glEnable(GL_CULL_FACE);
             ++stats.lit.drawCalls;
+            stats.litLights += d.lightCount;
             stats.lit.objects += d.members;
             stats.lit.triangles += d.triangles;
         }
