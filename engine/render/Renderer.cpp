@@ -866,8 +866,19 @@ struct Renderer::Frame {
     }
 
     // Lights: the shadowed spot first, then the nearest to the viewer; eight at most.
-    void GatherLights() {
+    // Lamps that light none of the rooms the cameras see are left out, so they take no
+    // place from one that does.
+    void GatherLights(int width, int height) {
         const Vec3 eye = f.cameras.empty() ? Vec3(0) : f.cameras.back()->GetTransform().Position();
+        RoomMask seen = 0;
+        bool outside = false;  // a camera out of the rooms: every lamp may show
+        const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+        for (Camera* cam : f.cameras) {
+            const RoomView view = SeeRooms(m.layout, cam->ProjectionMatrix(aspect) * cam->ViewMatrix(),
+                                           cam->GetTransform().Position());
+            seen |= view.seen;
+            outside = outside || view.everything;
+        }
         std::vector<Light*> lights;
         for (Light* l : world.FindObjectsOfType<Light>())
             if (l->Enabled() && l->intensity > 0) lights.push_back(l);
@@ -885,8 +896,13 @@ struct Renderer::Frame {
         std::stable_sort(lights.begin(), lights.end(), [&](Light* a, Light* b) { return score(a) < score(b); });
         for (Light* l : lights) {
             if (f.lightCount == MaxLights) break;
-            const int i = f.lightCount++;
             const Transform& t = l->GetTransform();
+            const RoomMask reach =
+                l->type == LightType::Directional ? ~RoomMask(0) : RoomsLit(m.layout, t.Position(), std::max(l->range, 0.01f));
+            // The outside joins every window; what a lamp lights of it through one is not
+            // worth a place.
+            if (!outside && !(reach & seen & ~Outside) && l != f.shadowLight) continue;
+            const int i = f.lightCount++;
             f.posType[i] = Vec4(t.Position(), static_cast<float>(static_cast<int>(l->type)));
             f.dirRange[i] = Vec4(Math::Normalized(t.Forward()), std::max(l->range, 0.01f));
             f.color[i] = Linear(l->color) * l->intensity;
@@ -894,7 +910,7 @@ struct Renderer::Frame {
             const float inner = std::clamp(l->innerSpotAngle * 0.5f, 0.f, outer - 0.5f);
             f.spot[i] = Vec3(std::cos(outer * Math::Deg2Rad), std::cos(inner * Math::Deg2Rad), l == f.shadowLight ? 1.f : 0.f);
             f.halfAngle[i] = outer * Math::Deg2Rad;
-            f.reach[i] = l->type == LightType::Directional ? ~RoomMask(0) : RoomsLit(m.layout, t.Position(), f.dirRange[i].w);
+            f.reach[i] = reach;
         }
     }
 
@@ -1257,7 +1273,7 @@ void Renderer::RenderFrame(World& world, Window& window) {
     Frame steps{m, stats_, f, world};
 
     steps.Gather();
-    steps.GatherLights();
+    steps.GatherLights(width, height);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
