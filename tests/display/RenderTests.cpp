@@ -175,6 +175,32 @@ TEST_F(Display, RoomsBehindWallsAreNotDrawn) {
     }
 }
 
+// A room's own lamp against eight nearer lamps in the sealed room next to it: those light
+// nothing the camera sees, so they take none of the eight places.
+TEST_F(Display, LampsBehindWallsTakeNoPlaceFromTheRoomsOwn) {
+    engine::World world;
+    auto* rooms = world.CreateObject("Rooms")->AddComponent<engine::RoomPortals>();
+    rooms->rooms = {"Near", "Sealed"};
+    rooms->boxes = {{0, {0, -0.2f, 0}, {8, 3, 8}}, {1, {-4, -0.2f, 0}, {0, 3, 8}}};
+    auto* floor = world.CreateObject("Floor")->AddComponent<engine::MeshRenderer>();
+    floor->GetTransform().SetPosition({4, -0.1f, 4});
+    floor->GetTransform().SetLocalScale({8, 0.2f, 8});
+    auto lamp = [&](engine::Vec3 at) {
+        auto* l = world.CreateObject("Lamp")->AddComponent<engine::Light>();
+        l->GetTransform().SetPosition(at);
+        l->range = 6;
+    };
+    lamp({7, 2, 7});  // the room's own, in its far corner
+    for (int i = 0; i < 8; ++i) lamp({-2, 2, 0.5f + static_cast<float>(i) * 0.9f});
+    engine::GameObject* camera = world.CreateObject("Eye");
+    camera->AddComponent<engine::Camera>();
+    camera->GetTransform().SetPosition({0.5f, 1.6f, 0.5f});
+    camera->GetTransform().SetRotation(engine::Math::Euler(20, 45, 0));
+    Frames(world, 1);
+    EXPECT_EQ(renderer.Stats().lights, 1);
+    EXPECT_GE(renderer.Stats().litLights, 1) << "the floor is lit by the room's lamp";
+}
+
 // The lamp by the bed is the room's one light besides the torch, and a weak one: with the
 // torch off the frame is mostly dark and the lamp's corner (the bed, the bedside table, the
 // clock) brighter than the rest without glaring. (The lamp model's own light, at the
