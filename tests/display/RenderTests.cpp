@@ -175,6 +175,44 @@ TEST_F(Display, RoomsBehindWallsAreNotDrawn) {
     }
 }
 
+// A room with an opening east onto the outside, a crate either outside beyond the opening
+// or inside in front of it, in the middle of the view: the outdoor fog (red, thick) covers
+// only what stands outside.
+TEST_F(Display, OutdoorFogCoversOnlyWhatStandsOutside) {
+    struct Case {
+        const char* name;
+        engine::Vec3 crateAt;
+        bool red;
+    };
+    const Case cases[] = {
+        {"the crate outside", {10, 1.5f, 2}, true},
+        {"the crate inside", {3, 1.5f, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        world.SceneSettings()["render"] = {{"fogDensity", 0.0}, {"outdoorFogColor", "#ff0000"},
+                                           {"outdoorFogDensity", 2.0}, {"vignette", 0.0}, {"grain", 0.0}};
+        auto* rooms = world.CreateObject("Rooms")->AddComponent<engine::RoomPortals>();
+        rooms->rooms = {"Room"};
+        rooms->boxes = {{0, {0, -0.2f, 0}, {4, 3, 4}}};
+        rooms->portals = {{0, -1, {3.9f, 0, 1}, {4.1f, 2.5f, 3}}};
+        auto* crate = world.CreateObject("Crate")->AddComponent<engine::MeshRenderer>();
+        crate->GetTransform().SetPosition(c.crateAt);
+        crate->GetTransform().SetLocalScale({0.5f, 3, 4});
+        engine::GameObject* camera = world.CreateObject("Eye");
+        auto* cam = camera->AddComponent<engine::Camera>();
+        cam->backgroundColor = engine::Color::Black();
+        camera->GetTransform().SetPosition({1, 1.5f, 2});
+        camera->GetTransform().SetRotation(engine::Math::Euler(0, 90, 0));
+        Frames(world, 1);
+        const Picture p = Capture(world, 1);
+        ASSERT_FALSE(p.rgb.empty());
+        const unsigned char* mid = p.At(p.width / 2, p.height / 2);
+        EXPECT_EQ(mid[0] > 150 && mid[1] < 60, c.red) << int(mid[0]) << " " << int(mid[1]) << " " << int(mid[2]);
+    }
+}
+
 // A room's own lamp against eight nearer lamps in the sealed room next to it: those light
 // nothing the camera sees, so they take none of the eight places.
 TEST_F(Display, LampsBehindWallsTakeNoPlaceFromTheRoomsOwn) {
