@@ -184,7 +184,9 @@ void OnlyTheEye(World& world) {
         if (!canvas->GetTransform().Parent()) canvas->GetGameObject().SetActive(false);
 }
 
-void Frames(benchmark::State& state, const std::string& name, const std::function<bool(World&)>& build) {
+// `everyFrame`, when given, runs before each frame (to move the camera).
+void Frames(benchmark::State& state, const std::string& name, const std::function<bool(World&)>& build,
+            const std::function<void(World&)>& everyFrame = {}) {
     Log::SetConsole(false);
     game::RegisterGameTypes();
     Application::SetHeadless(false);
@@ -210,6 +212,7 @@ void Frames(benchmark::State& state, const std::string& name, const std::functio
     }
     auto frame = [&] {
         window.PumpEvents(nullptr);
+        if (everyFrame) everyFrame(world);
         world.Tick(1 / 60.f);
         renderer.RenderFrame(world, window);
         window.Swap();
@@ -268,8 +271,18 @@ void FurnishedRoomsFrame(benchmark::State& state) {
     });
 }
 
-void HouseFrame(benchmark::State& state, const char* marker) {
-    Frames(state, std::string("House") + marker, [marker](World& world) { return HouseFromMarker(world, marker); });
+// `turning`: the eye sways a little every frame, as a walking player's does, so the torch's
+// shadow map is drawn every frame.
+void HouseFrame(benchmark::State& state, const char* marker, bool turning) {
+    int n = 0;
+    Frames(
+        state, std::string("House") + marker + (turning ? "Turning" : ""),
+        [marker](World& world) { return HouseFromMarker(world, marker); },
+        [&n, turning](World& world) {
+            if (!turning) return;
+            if (GameObject* eye = world.Find("Eye"))
+                eye->GetTransform().SetLocalRotation(Math::Euler(0, 3 * std::sin(static_cast<float>(++n) * 0.05f), 0));
+        });
 }
 
 // The game started on the gameplay scene in a window, to its first frame: the whole run of
@@ -299,5 +312,7 @@ void GamePlayToFirstFrame(benchmark::State& state) {
 BENCHMARK(GamePlayToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7)->Repetitions(1);
 BENCHMARK(SandboxFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(FurnishedRoomsFrame)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK_CAPTURE(HouseFrame, Hall, "Hall")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK_CAPTURE(HouseFrame, Kitchen, "Kitchen")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(HouseFrame, Hall, "Hall", false)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(HouseFrame, Kitchen, "Kitchen", false)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(HouseFrame, HallTurning, "Hall", true)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(HouseFrame, KitchenTurning, "Kitchen", true)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
