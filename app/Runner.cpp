@@ -290,13 +290,16 @@ int Run(int argc, char** argv) {
         return ReportValidation(report, scene);
     }
 
-    // The loader has logged why a scene it found cannot be read.
-    if (!world.LoadSceneNow(scene)) return 1;
-    if (std::string known; !opt.view.empty() && !LookFromViewMarker(world, opt.view, known)) {
-        std::fprintf(stderr, "wronghouse: the scene has no view marker '%s'; its markers: %s\n", opt.view.c_str(),
-                     known.empty() ? "none" : known.c_str());
-        return 1;
-    }
+    auto load = [&] {
+        // The loader has logged why a scene it found cannot be read.
+        if (!world.LoadSceneNow(scene)) return false;
+        if (std::string known; !opt.view.empty() && !LookFromViewMarker(world, opt.view, known)) {
+            std::fprintf(stderr, "wronghouse: the scene has no view marker '%s'; its markers: %s\n", opt.view.c_str(),
+                         known.empty() ? "none" : known.c_str());
+            return false;
+        }
+        return true;
+    };
 
     if (!opt.headless) {
         WindowRunOptions wo;
@@ -309,11 +312,13 @@ int Run(int argc, char** argv) {
         wo.seconds = opt.seconds;
         wo.screenshot = opt.screenshot;
         wo.screenshotScale = opt.screenshotScale;
+        wo.load = load;  // while the window opens
         const int code = RunWindowed(world, wo);
         if (code != 0) return code;
         return WriteDump(world, opt.dumpFile);
     }
 
+    if (!load()) return 1;
     const float dt = static_cast<float>(opt.dt);
     long long frameLimit = -1;
     if (opt.frames) frameLimit = *opt.frames;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 namespace app {
@@ -32,12 +33,21 @@ int RunWindowed(engine::World& world, const WindowRunOptions& options) {
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
     wo.vsync = options.vsync;
-    if (!window.Open(wo, &error)) return NoWindow(error);
+    std::future<bool> loading;
+    if (options.load) loading = std::async(std::launch::async, options.load);
+    // Every way out waits for the loader: it works on the world.
+    auto loaded = [&] { return !loading.valid() || loading.get(); };
+    if (!window.Open(wo, &error)) {
+        loaded();
+        return NoWindow(error);
+    }
     engine::Renderer renderer;
     if (!renderer.Init(&error)) {
+        loaded();
         std::fprintf(stderr, "wronghouse: the renderer cannot start: %s\n", error.c_str());
         return 1;
     }
+    if (!loaded()) return 1;
     engine::SdlInputSource* input = nullptr;
     if (auto* system = world.GetSystem<engine::InputSystem>()) {
         auto source = std::make_unique<engine::SdlInputSource>();

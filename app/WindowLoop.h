@@ -3,6 +3,7 @@
 // while the window is in the background.
 #include "engine/core/World.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,10 @@ struct WindowRunOptions {
     std::optional<double> seconds;     // or this many real seconds
     std::string screenshot;            // capture the last frame to this PNG
     int screenshotScale = 1;
+    // The scene's loading, run on a worker thread while the window opens and the renderer
+    // builds its shaders (neither touches the world), so the first frame comes sooner;
+    // false ends the run with code 1. Empty: the world is loaded already.
+    std::function<bool()> load;
 };
 
 // Returns the process exit code (0, or 1 when no window could be opened).

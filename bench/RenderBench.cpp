@@ -6,8 +6,10 @@
 // slower frame shows which pass grew.
 //
 // Cases: the sandbox room; furnished rooms of boxes (300 and 1,500) lit by the torch on the
-// camera and two lamps; the house's storeys seen from the hall at eye height; the sandbox
-// room with particle effects in view (a running tap and a cloud of motes).
+// camera and two lamps; the gameplay scene's house seen from the hall's and the kitchen's
+// view markers; the sandbox room with particle effects in view (a running tap and a cloud of
+// motes); and the game's start on the gameplay scene to its first frame.
+#include "app/Runner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -20,13 +22,20 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Layout.h"
 #include "game/GameTypes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+#include <sys/resource.h>
 
 using namespace engine;
 
@@ -146,24 +155,23 @@ void FurnishedRooms(World& world, int boxes) {
     Lamp(world, {6, 2.6f, 6});
 }
 
-// The house's storeys from the hall at eye height, looking north into the house.
-bool HouseFromTheHall(World& world) {
-    if (!world.LoadSceneNow(std::string(WH_BENCH_DIR) + "/scenes/HouseView.json")) return false;
-    GameObject* hallFloor = world.Find("Ground_Hall_Floor");
-    auto* floor = hallFloor ? hallFloor->GetComponent<MeshRenderer>() : nullptr;
-    if (!floor) return false;
-    Vec3 lo, hi;
-    floor->LocalBounds(lo, hi);
-    const Transform& t = hallFloor->GetTransform();
-    const Vec3 a = t.TransformPoint(lo), b = t.TransformPoint(hi);
-    const Vec3 centre = (a + b) * 0.5f;
-    const float south = std::min(a.z, b.z);
-    GameObject* eye = world.Find("Eye");
-    eye->GetTransform().SetPosition({centre.x, 1.6f, south + 0.8f});
-    eye->GetTransform().SetRotation(Math::Euler(5, 0, 0));
-    world.Find("HallLamp")->GetTransform().SetPosition({centre.x, 2.4f, centre.z});
-    world.Find("DiningLamp")->GetTransform().SetPosition({centre.x, 2.4f, centre.z + 5.5f});
-    return true;
+// The gameplay scene's house, furnished and lit, seen from one of its view markers as the
+// player sees it: the shadowed torch on a camera at the marker, the scene's own cameras,
+// its other torches' shadows and its UI out of the way (the level controller wakes the
+// characters a frame after loading, so that is done after the warm-up frames).
+bool HouseFromMarker(World& world, const std::string& marker) {
+    if (!world.LoadSceneNow("GamePlay")) return false;
+    GameObject* markers = world.Find("ViewMarkers");
+    if (!markers) return false;
+    for (Transform* t : markers->GetTransform().Children())
+        if (t->GetGameObject().Name() == marker) {
+            Transform& eye = Eye(world);
+            eye.SetParent(t);
+            eye.SetLocalPosition({0, 0, 0});
+            eye.SetLocalRotation(Math::Euler(0, 0, 0));
+            return true;
+        }
+    return false;
 }
 
 // The sandbox with a tap's water (about 40 streaks and its splash) and `motes` motes two
@@ -202,7 +210,21 @@ bool SandboxWithParticles(World& world, int motes) {
     return true;
 }
 
-void Frames(benchmark::State& state, const std::string& name, const std::function<bool(World&)>& build) {
+// Leaves the bench's eye the only camera and its torch the only shadowed light.
+void OnlyTheEye(World& world) {
+    GameObject* eye = world.Find("Eye");
+    if (!eye) return;
+    for (Camera* c : world.FindObjectsOfType<Camera>())
+        if (&c->GetGameObject() != eye) c->SetEnabled(false);
+    for (Light* l : world.FindObjectsOfType<Light>())
+        if (l->GetTransform().Parent() != &eye->GetTransform()) l->shadows = false;
+    for (Canvas* canvas : world.FindObjectsOfType<Canvas>())
+        if (!canvas->GetTransform().Parent()) canvas->GetGameObject().SetActive(false);
+}
+
+// `everyFrame`, when given, runs before each frame (to move the camera).
+void Frames(benchmark::State& state, const std::string& name, const std::function<bool(World&)>& build,
+            const std::function<void(World&)>& everyFrame = {}) {
     Log::SetConsole(false);
     game::RegisterGameTypes();
     Application::SetHeadless(false);
@@ -228,21 +250,39 @@ void Frames(benchmark::State& state, const std::string& name, const std::functio
     }
     auto frame = [&] {
         window.PumpEvents(nullptr);
+        if (everyFrame) everyFrame(world);
         world.Tick(1 / 60.f);
         renderer.RenderFrame(world, window);
         window.Swap();
     };
     for (int i = 0; i < 10; ++i) frame();  // shaders compiled, buffers uploaded, caches warm
+    OnlyTheEye(world);
+    frame();
     // WH_BENCH_SHOTS=DIR keeps a picture of each case, to see what was measured.
     if (const char* shots = std::getenv("WH_BENCH_SHOTS")) {
         ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png", 1);
         frame();
     }
+    // On a software rasteriser the frame's work is spread over its threads, which compete
+    // with whatever else the machine runs: the CPU time of all threads a frame is steadier
+    // than the frame rate on a loaded machine.
+    auto cpuSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    };
+    const double cpuBefore = cpuSeconds();
     for (auto _ : state) frame();
+    state.counters["cpuMs"] = (cpuSeconds() - cpuBefore) * 1000 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.SetItemsProcessed(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     const RenderStats& s = renderer.Stats();
     state.counters["drawCalls"] = s.drawCalls;
+    state.counters["cameras"] = s.cameras;
+    state.counters["lights"] = s.lights;
+    state.counters["litLights"] = s.litLights;
+    state.counters["shadowReused"] = s.shadowReused ? 1 : 0;
     auto pass = [&](const char* name, const PassStats& p) {
         const std::string n(name);
         state.counters[n + "Objects"] = p.objects;
@@ -270,7 +310,41 @@ void FurnishedRoomsFrame(benchmark::State& state) {
     });
 }
 
-void HouseFrame(benchmark::State& state) { Frames(state, "House", HouseFromTheHall); }
+// `turning`: the eye sways a little every frame, as a walking player's does, so the torch's
+// shadow map is drawn every frame.
+void HouseFrame(benchmark::State& state, const char* marker, bool turning) {
+    int n = 0;
+    Frames(
+        state, std::string("House") + marker + (turning ? "Turning" : ""),
+        [marker](World& world) { return HouseFromMarker(world, marker); },
+        [&n, turning](World& world) {
+            if (!turning) return;
+            if (GameObject* eye = world.Find("Eye"))
+                eye->GetTransform().SetLocalRotation(Math::Euler(0, 3 * std::sin(static_cast<float>(++n) * 0.05f), 0));
+        });
+}
+
+// The game started on the gameplay scene in a window, to its first frame: the whole run of
+// `wronghouse --scene GamePlay --frames 1` in this process (the scene loads while the window
+// opens and the shaders build; the time includes closing down again).
+void GamePlayToFirstFrame(benchmark::State& state) {
+    Log::SetConsole(false);
+    char dir[] = "/tmp/wh-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no folder for the run's data");
+        return;
+    }
+    std::vector<std::string> args = {"wronghouse", "--scene", "GamePlay", "--frames", "1", "--no-vsync", "--data-dir", dir};
+    for (auto _ : state) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        if (app::Run(static_cast<int>(argv.size()), argv.data()) != 0) {
+            state.SkipWithError("the game did not run");
+            break;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
 
 void SandboxParticlesFrame(benchmark::State& state) {
     const int motes = static_cast<int>(state.range(0));
@@ -280,7 +354,11 @@ void SandboxParticlesFrame(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(GamePlayToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7)->Repetitions(1);
 BENCHMARK(SandboxFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(FurnishedRoomsFrame)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(HouseFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(HouseFrame, Hall, "Hall", false)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(HouseFrame, Kitchen, "Kitchen", false)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(HouseFrame, HallTurning, "Hall", true)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(HouseFrame, KitchenTurning, "Kitchen", true)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(SandboxParticlesFrame)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

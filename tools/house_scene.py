@@ -34,6 +34,104 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FACES = {"N": 0, "E": 90, "S": 180, "W": -90}
+PLAN_PATH = os.path.join(ROOT, "tools", "assets", "house_plan.json")
+# Opening sizes the shell generator uses where the plan gives none.
+DOOR = {"w": 0.9, "h": 2.1}
+WINDOW = {"w": 1.2, "h": 1.2, "sill": 0.9}
+
+
+def cut_rects(rect, holes):
+    """`rect` [x0, z0, x1, z1] less the `holes`, as rectangles."""
+    out = [rect]
+    for h in holes:
+        kept = []
+        for r in out:
+            if h[0] >= r[2] or h[2] <= r[0] or h[1] >= r[3] or h[3] <= r[1]:
+                kept.append(r)
+                continue
+            if h[1] > r[1]:
+                kept.append([r[0], r[1], r[2], h[1]])
+            if h[3] < r[3]:
+                kept.append([r[0], h[3], r[2], r[3]])
+            z0, z1 = max(r[1], h[1]), min(r[3], h[3])
+            if h[0] > r[0]:
+                kept.append([r[0], z0, h[0], z1])
+            if h[2] < r[2]:
+                kept.append([h[2], z0, r[2], z1])
+        out = kept
+    return out
+
+
+def room_portals(plan):
+    """The rooms of the plan as boxes and the openings between them (doors, arches, windows,
+    holes in floors and ceilings, floorless rooms) as thin boxes joining two rooms, or a room
+    and the outside (-1): the renderer draws only the rooms a view sees through them."""
+    slab, wall_h, ceil_h = plan["slab"], plan["wallHeight"], plan["ceilingHeight"]
+    rooms, boxes, portals = [], [], []
+    by_floor = {}  # floor height -> [(room index, rect)]
+    for st in plan["storeys"]:
+        E = st["floor"]
+        for r in st["rooms"]:
+            i = len(rooms)
+            rooms.append("%s/%s" % (st["name"], r["name"]))
+            r["_index"] = i
+            # Up to the floor above (or well into the roof of the top storey).
+            top = E + (ceil_h + slab if not r.get("noCeiling") else wall_h + 1.0)
+            for q in [q for rr in (r.get("rects") or [r["rect"]]) for q in cut_rects(rr, r.get("cut", []))]:
+                boxes.append({"room": i, "min": [q[0], round(E - slab, 4), q[1]], "max": [q[2], round(top, 4), q[3]]})
+                by_floor.setdefault(E, []).append((i, q))
+
+    def room_at(E, x, z):
+        for i, q in by_floor.get(round(E, 4), by_floor.get(E, [])):
+            if q[0] <= x < q[2] and q[1] <= z < q[3]:
+                return i
+        return -1
+
+    def add(a, b, lo, hi):
+        if a < 0:
+            a, b = b, a
+        if a >= 0 and a != b:
+            portals.append({"from": a, "to": b, "min": [round(v, 4) for v in lo], "max": [round(v, 4) for v in hi]})
+
+    for st in plan["storeys"]:
+        E = st["floor"]
+        for w in st["walls"]:
+            room = next(r for r in st["rooms"] if r["name"] == w["room"])
+            rs = room.get("rects") or [room["rect"]]
+            b = [min(q[0] for q in rs), min(q[1] for q in rs), max(q[2] for q in rs), max(q[3] for q in rs)]
+            t = w.get("t", 0.15)
+            along_x = w["side"] in "SN"
+            if along_x:
+                c = w.get("z", b[1] if w["side"] == "S" else b[3])
+            else:
+                c = w.get("x", b[0] if w["side"] == "W" else b[2])
+            for o in w.get("openings", []):
+                d = dict(DOOR if o["kind"] in ("door", "arch") else WINDOW)
+                d.update(o)
+                v0 = d.get("sill", 0) if o["kind"] == "window" else 0
+                u0, u1 = d["at"] - d["w"] / 2, d["at"] + d["w"] / 2
+                # The rooms just either side of the wall.
+                sides = []
+                for sgn in (1, -1):
+                    n = c + sgn * (t / 2 + 0.05)
+                    sides.append(room_at(E, d["at"], n) if along_x else room_at(E, n, d["at"]))
+                if along_x:
+                    lo, hi = [u0, E + v0, c - t / 2], [u1, E + v0 + d["h"], c + t / 2]
+                else:
+                    lo, hi = [c - t / 2, E + v0, u0], [c + t / 2, E + v0 + d["h"], u1]
+                add(sides[0], sides[1], lo, hi)
+        for r in st["rooms"]:
+            rs = r.get("rects") or [r["rect"]]
+            # Holes in the floor and floorless rooms open onto the storey below; holes in
+            # the ceiling onto the one above (the outside where no room is there).
+            downs = rs if r.get("noFloor") else r.get("holes", [])
+            for q in downs:
+                below = room_at(E - wall_h, (q[0] + q[2]) / 2, (q[1] + q[3]) / 2)
+                add(r["_index"], below, [q[0], E - slab, q[1]], [q[2], E, q[3]])
+            for q in r.get("ceilingHoles", []):
+                above = room_at(E + wall_h, (q[0] + q[2]) / 2, (q[1] + q[3]) / 2)
+                add(r["_index"], above, [q[0], E + ceil_h, q[1]], [q[2], E + wall_h, q[3]])
+    return {"type": "RoomPortals", "fields": {"rooms": rooms, "boxes": boxes, "portals": portals}}
 
 
 def read_model(name, cache={}):
@@ -288,6 +386,9 @@ class Builder:
             g["children"] = [self.object(e, base_y) for e in group["objects"]]
             groups.append(g)
         world = {"id": self.new_id(), "name": self.layout["world"], "children": groups}
+        with open(PLAN_PATH, encoding="utf-8") as f:
+            plan = json.load(f)
+        groups.append({"id": self.new_id(), "name": "Rooms", "components": [room_portals(plan)]})
         self.resolve(world, final=True)
         return world
 

@@ -30,6 +30,10 @@ RenderSettings RenderSettings::FromScene(const Json& sceneSettings) {
     ReadValue(b, "ambientIntensity", s.ambientIntensity);
     ReadValue(b, "fogColor", s.fogColor);
     ReadValue(b, "fogDensity", s.fogDensity);
+    s.outdoorFogColor = s.fogColor;
+    s.outdoorFogDensity = s.fogDensity;
+    ReadValue(b, "outdoorFogColor", s.outdoorFogColor);
+    ReadValue(b, "outdoorFogDensity", s.outdoorFogDensity);
     ReadValue(b, "exposure", s.exposure);
     ReadValue(b, "vignette", s.vignette);
     ReadValue(b, "grain", s.grain);

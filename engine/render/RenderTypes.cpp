@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RoomPortals.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ void RegisterRenderTypes() {
     r.Register<Camera>("Camera");
     r.Register<Light>("Light");
     r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<RoomPortals>("RoomPortals");
 }
 
 }  // namespace engine

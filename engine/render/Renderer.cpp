@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleDraw.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RoomPortals.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shaders.h"
@@ -152,6 +153,7 @@ struct Program {
     // the same lights sets only what differs.
     const void* material = nullptr;
     std::uint64_t lightSet = ~0ull;
+    int fog = -1;  // 0 indoor fog, 1 outdoor fog
     // The placement uniforms last set; merged geometry all has the identity, so a run of
     // merged draws sets them once (a software rasteriser copies the uniforms per change).
     bool placed = false;
@@ -208,6 +210,7 @@ struct DrawItem {
     int lights[8] = {};  // indices into the frame's lights that reach this object
     int lightCount = -1;  // -1: not worked out yet this frame
     int joints = -1;     // first of this draw's joint matrices in the frame's palette; -1 unskinned
+    RoomMask rooms = 0;  // the rooms it stands in; 0 without rooms in the scene
 };
 
 // A renderer as last seen: its parts with bounds kept to its transform's version.
@@ -216,6 +219,7 @@ struct TrackedRenderer {
     std::uint64_t version = 0;    // of the transform the bounds were worked out for
     std::uint64_t frame = 0;      // last frame it was gathered
     std::uint64_t moved = 0;      // last frame its transform changed after it was first seen
+    std::uint64_t layout = 0;     // the room layout its parts' rooms were found in
     std::vector<DrawItem> parts;
 };
 
@@ -264,6 +268,12 @@ struct Renderer::Impl {
     // when it was last merged.
     std::map<std::string, Batch> batches;
     std::uint64_t staticHash = 0;
+    // The scene's rooms and openings, and a hash of them to see when they change.
+    RoomLayout layout;
+    std::uint64_t layoutHash = 0;
+    // What the shadow map last drew (its casters, where they stood, the light's view), so
+    // it is drawn again only when that changes.
+    std::uint64_t shadowHash = 0;
     std::map<std::string, GLuint> images;
     // Model images by model and image, decoded when first drawn.
     std::map<std::pair<const Model*, int>, GLuint> modelImages;
@@ -601,6 +611,7 @@ struct FrameScene {
     Vec3 color[MaxLights]{};
     Vec3 spot[MaxLights]{};
     float halfAngle[MaxLights]{};  // of spot lights' cones, radians
+    RoomMask reach[MaxLights]{};   // the rooms each light can shine into; all bits when unknown
     bool shadowOn = false;
     Light* shadowLight = nullptr;
     Mat4 shadowMatrix{1};
@@ -697,15 +708,17 @@ struct Renderer::Frame {
             }
         }
         const Transform& transform = r->GetTransform();
-        if (transform.Version() != t.version) {
-            if (t.version != 0) t.moved = m.frame;
+        if (transform.Version() != t.version || t.layout != m.layoutHash) {
+            if (t.version != 0 && transform.Version() != t.version) t.moved = m.frame;
             t.version = transform.Version();
+            t.layout = m.layoutHash;
             const Mat4& world = transform.LocalToWorldMatrix();
             const Vec3 scale = transform.LossyScale();
             for (DrawItem& d : t.parts) {
                 d.model = world;
                 d.scale = scale;
                 d.bounds = TransformBounds(world, d.mesh->mesh->boundsMin, d.mesh->mesh->boundsMax);
+                d.rooms = m.layout.Empty() ? 0 : RoomsOf(m.layout, d.bounds);
             }
         }
         for (DrawItem& d : t.parts) {
@@ -719,8 +732,9 @@ struct Renderer::Frame {
     // cells, which are made again only where the static set changed.
     void Gather() {
         ++m.frame;
+        GatherRooms();
         std::vector<MeshRenderer*> statics;
-        std::uint64_t staticHash = 0;
+        std::uint64_t staticHash = m.layoutHash;
         for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
             if (!r->Enabled()) continue;
             TrackedRenderer& t = Track(r);
@@ -750,6 +764,42 @@ struct Renderer::Frame {
         for (auto& [key, b] : m.batches) f.items.push_back(b.item);
     }
 
+    // The first enabled room layout of the scene, made again when its data changes.
+    void GatherRooms() {
+        const RoomPortals* source = nullptr;
+        for (RoomPortals* p : world.FindObjectsOfType<RoomPortals>())
+            if (p->Enabled()) {
+                source = p;
+                break;
+            }
+        std::uint64_t h = source ? 1 : 0;
+        if (source) {
+            h = Mix(h, source->rooms.size());
+            for (const RoomBoxEntry& b : source->boxes)
+                for (float v : {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z}) h = Mix(Mix(h, Bits(v)), b.room);
+            for (const PortalEntry& p : source->portals)
+                for (float v : {p.min.x, p.min.y, p.min.z, p.max.x, p.max.y, p.max.z})
+                    h = Mix(Mix(Mix(h, Bits(v)), p.from), static_cast<std::uint64_t>(p.to + 1));
+        }
+        if (h == m.layoutHash) return;
+        m.layoutHash = h;
+        m.layout = {};
+        if (!source) return;
+        const int rooms = static_cast<int>(source->rooms.size());
+        if (rooms > MaxRooms) {
+            Log::Warning("Renderer: {} rooms on '{}', more than the {} it can tell apart; every room is drawn", rooms,
+                         source->GetGameObject().Name(), MaxRooms);
+            return;
+        }
+        auto valid = [&](int room) { return room >= 0 && room < rooms; };
+        for (const RoomBoxEntry& b : source->boxes)
+            if (valid(b.room)) m.layout.boxes.push_back({b.room, {glm::min(b.min, b.max), glm::max(b.min, b.max)}});
+        for (const PortalEntry& p : source->portals)
+            if (valid(p.from) && (p.to < 0 || valid(p.to)))
+                m.layout.openings.push_back({p.from, p.to, {glm::min(p.min, p.max), glm::max(p.min, p.max)}});
+        m.layout.rooms = m.layout.boxes.empty() ? 0 : rooms;
+    }
+
     // Groups the static parts by cell and material and merges each group whose members
     // changed since it was last merged.
     void Merge(const std::vector<MeshRenderer*>& statics) {
@@ -765,11 +815,15 @@ struct Renderer::Frame {
         for (const MeshRenderer* r : statics) {
             const TrackedRenderer& t = m.tracked.at(r);
             for (const DrawItem& d : t.parts) {
-                const Vec3 c = d.bounds.Centre() / CellSize;
-                // Cell, shadow casting, and the material: a model's own, or ours by value.
+                // Inside rooms a merged draw holds one set of rooms, so that it is left out
+                // with them; elsewhere it holds one cell.
+                const bool inRooms = d.rooms != 0 && !(d.rooms & Outside);
+                const Vec3 c = inRooms ? Vec3(0) : d.bounds.Centre() / CellSize;
+                // Cell, rooms, shadow casting, and the material: a model's own, or ours by value.
                 const std::int64_t fields[] = {static_cast<std::int64_t>(std::floor(c.x)),
                                                static_cast<std::int64_t>(std::floor(c.y)),
-                                               static_cast<std::int64_t>(std::floor(c.z)), d.castShadows ? 1 : 0,
+                                               static_cast<std::int64_t>(std::floor(c.z)),
+                                               static_cast<std::int64_t>(d.rooms), d.castShadows ? 1 : 0,
                                                static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(d.modelMaterial)),
                                                static_cast<std::int64_t>(d.modelMaterial ? 0 : HashOf(r->material))};
                 std::string key(reinterpret_cast<const char*>(fields), sizeof fields);
@@ -809,14 +863,26 @@ struct Renderer::Frame {
             item.modelMaterial = first.modelMaterial;
             item.material = first.modelMaterial ? nullptr : &b.material;
             item.castShadows = first.castShadows;
+            item.rooms = first.rooms;
             item.members = static_cast<int>(g.members.size());
             item.triangles = b.gpu.count / 3;
         }
     }
 
     // Lights: the shadowed spot first, then the nearest to the viewer; eight at most.
-    void GatherLights() {
+    // Lamps that light none of the rooms the cameras see are left out, so they take no
+    // place from one that does.
+    void GatherLights(int width, int height) {
         const Vec3 eye = f.cameras.empty() ? Vec3(0) : f.cameras.back()->GetTransform().Position();
+        RoomMask seen = 0;
+        bool outside = false;  // a camera out of the rooms: every lamp may show
+        const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+        for (Camera* cam : f.cameras) {
+            const RoomView view = SeeRooms(m.layout, cam->ProjectionMatrix(aspect) * cam->ViewMatrix(),
+                                           cam->GetTransform().Position());
+            seen |= view.seen;
+            outside = outside || view.everything;
+        }
         std::vector<Light*> lights;
         for (Light* l : world.FindObjectsOfType<Light>())
             if (l->Enabled() && l->intensity > 0) lights.push_back(l);
@@ -834,8 +900,13 @@ struct Renderer::Frame {
         std::stable_sort(lights.begin(), lights.end(), [&](Light* a, Light* b) { return score(a) < score(b); });
         for (Light* l : lights) {
             if (f.lightCount == MaxLights) break;
-            const int i = f.lightCount++;
             const Transform& t = l->GetTransform();
+            const RoomMask reach =
+                l->type == LightType::Directional ? ~RoomMask(0) : RoomsLit(m.layout, t.Position(), std::max(l->range, 0.01f));
+            // The outside joins every window; what a lamp lights of it through one is not
+            // worth a place.
+            if (!outside && !(reach & seen & ~Outside) && l != f.shadowLight) continue;
+            const int i = f.lightCount++;
             f.posType[i] = Vec4(t.Position(), static_cast<float>(static_cast<int>(l->type)));
             f.dirRange[i] = Vec4(Math::Normalized(t.Forward()), std::max(l->range, 0.01f));
             f.color[i] = Linear(l->color) * l->intensity;
@@ -843,18 +914,20 @@ struct Renderer::Frame {
             const float inner = std::clamp(l->innerSpotAngle * 0.5f, 0.f, outer - 0.5f);
             f.spot[i] = Vec3(std::cos(outer * Math::Deg2Rad), std::cos(inner * Math::Deg2Rad), l == f.shadowLight ? 1.f : 0.f);
             f.halfAngle[i] = outer * Math::Deg2Rad;
+            f.reach[i] = reach;
         }
     }
 
     // ---- cull ----
 
     // The items a view sees (only the shadow casters for a light's view), counted.
-    std::vector<DrawItem*> Cull(const Mat4& viewProj, bool castersOnly, PassStats& pass) {
+    // Inside a building only what the view sees through the openings of the room it is in.
+    std::vector<DrawItem*> Cull(const Mat4& viewProj, const RoomView& rooms, bool castersOnly, PassStats& pass) {
         const Frustum frustum = Frustum::FromViewProj(viewProj);
         std::vector<DrawItem*> seen;
         for (DrawItem& d : f.items) {
             if (castersOnly && !d.castShadows) continue;
-            if (frustum.Touches(d.bounds))
+            if (frustum.Touches(d.bounds) && rooms.Shows(d.rooms, d.bounds, viewProj))
                 seen.push_back(&d);
             else
                 pass.culled += d.members;
@@ -862,12 +935,15 @@ struct Renderer::Frame {
         return seen;
     }
 
-    // Each object is lit only by the lights that reach it (range, and a spot light's cone):
+    // Each object is lit only by the lights that reach it (range, a spot light's cone, and
+    // the rooms it can shine into):
     // a software rasteriser pays per light per pixel.
     void AssignLights(DrawItem& d) {
         if (d.lightCount >= 0) return;
         d.lightCount = 0;
         for (int i = 0; i < f.lightCount && d.lightCount < MaxLights; ++i) {
+            // Walls stop light: a lamp lights only the rooms it reaches through openings.
+            if (d.rooms != 0 && !(d.rooms & f.reach[i])) continue;
             const int type = static_cast<int>(f.posType[i].w + 0.5f);
             const bool reaches = type == static_cast<int>(LightType::Directional) ||
                                  LightReaches(Vec3(f.posType[i]), Vec3(f.dirRange[i]), f.dirRange[i].w,
@@ -924,15 +1000,32 @@ struct Renderer::Frame {
         const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
         f.shadowMatrix = bias * f.shadowViewProj;
         f.shadowOn = true;
-
+        const RoomView rooms = SeeRooms(m.layout, f.shadowViewProj, light->GetTransform().Position());
+        const std::vector<DrawItem*> casters = Cull(f.shadowViewProj, rooms, true, stats.shadow);
+        // The map is drawn again only when the light's view or a caster in it changed.
+        std::uint64_t h = Mix(Mix(m.staticHash, static_cast<std::uint64_t>(size)), m.layoutHash);
+        for (int i = 0; i < 16; ++i) h = Mix(h, Bits(glm::value_ptr(f.shadowViewProj)[i]));
+        for (const DrawItem* d : casters) {
+            h = Mix(h, reinterpret_cast<std::uintptr_t>(d->mesh));
+            for (int i = 0; i < 16; ++i) h = Mix(h, Bits(glm::value_ptr(d->model)[i]));
+            if (d->joints >= 0)
+                for (int j = 0; j < MaxJoints; ++j)
+                    for (int i = 0; i < 16; ++i)
+                        h = Mix(h, Bits(glm::value_ptr(f.joints[static_cast<std::size_t>(d->joints + j)])[i]));
+        }
+        stats.shadows = true;
+        if (h == m.shadowHash) {
+            stats.shadowReused = true;
+            return;
+        }
+        m.shadowHash = h;
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
         glViewport(0, 0, size, size);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        DepthPass(Cull(f.shadowViewProj, true, stats.shadow), f.shadowViewProj, false, stats.shadow);
+        DepthPass(casters, f.shadowViewProj, false, stats.shadow);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        stats.shadows = true;
     }
 
     // What every lit program needs once per camera pass; set when a program is first used
@@ -943,6 +1036,7 @@ struct Renderer::Frame {
         p.pass = m.pass;
         p.material = nullptr;
         p.lightSet = ~0ull;
+        p.fog = -1;
         p.placed = false;
         const RenderSettings& s = f.settings;
         glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
@@ -953,8 +1047,6 @@ struct Renderer::Frame {
         glUniform1i(p["uEmissionMap"], 4);
         glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Linear(s.ambientSky) * s.ambientIntensity));
         glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Linear(s.ambientGround) * s.ambientIntensity));
-        glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Gamma(s.fogColor)));
-        glUniform1f(p["uFogDensity"], std::max(s.fogDensity, 0.f));
         glUniform1f(p["uExposure"], std::max(s.exposure, 0.f));
         glUniform1f(p["uVignette"], std::clamp(s.vignette, 0.f, 1.f));
         glUniform1f(p["uGrain"], std::max(s.grain, 0.f));
@@ -966,7 +1058,8 @@ struct Renderer::Frame {
 
     // The shaded pass over the depth already laid: sorted by program, material and mesh,
     // each draw setting only what differs from the one before on that program.
-    void LitPass(const std::vector<DrawItem*>& visible, const Mat4& viewProj, const Vec3& eye, int w, int h) {
+    void LitPass(const std::vector<DrawItem*>& visible, const RoomView& rooms, const Mat4& viewProj, const Vec3& eye,
+                 int w, int h) {
         struct Lit {
             DrawItem* d;
             Program* p;
@@ -1021,6 +1114,14 @@ struct Renderer::Frame {
                 glUniform3fv(p["uLightSpot"], d.lightCount, glm::value_ptr(spot[0]));
             }
             p.lightSet = lightSet;
+            // Outdoor fog on what stands outside alone, and on everything seen from outside.
+            const int fog = rooms.everything || d.rooms == Outside ? 1 : 0;
+            if (fog != p.fog) {
+                p.fog = fog;
+                const RenderSettings& s = f.settings;
+                glUniform3fv(p["uFogColor"], 1, glm::value_ptr(Gamma(fog ? s.outdoorFogColor : s.fogColor)));
+                glUniform1f(p["uFogDensity"], std::max(fog ? s.outdoorFogDensity : s.fogDensity, 0.f));
+            }
             p.Place(d.model, d.scale, true);
             if (d.joints >= 0)
                 glUniformMatrix4fv(p["uJoints"], MaxJoints, GL_FALSE, glm::value_ptr(f.joints[static_cast<std::size_t>(d.joints)]));
@@ -1064,6 +1165,7 @@ struct Renderer::Frame {
             glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
             if (twoSided) glEnable(GL_CULL_FACE);
             ++stats.lit.drawCalls;
+            stats.litLights += d.lightCount;
             stats.lit.objects += d.members;
             stats.lit.triangles += d.triangles;
         }
@@ -1091,14 +1193,15 @@ struct Renderer::Frame {
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
             const Mat4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
-            const std::vector<DrawItem*> visible = Cull(viewProj, false, stats.depth);
+            const RoomView rooms = SeeRooms(m.layout, viewProj, cam->GetTransform().Position());
+            const std::vector<DrawItem*> visible = Cull(viewProj, rooms, false, stats.depth);
             stats.lit.culled = stats.depth.culled;
 
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             DepthPass(visible, viewProj, true, stats.depth);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glDepthMask(GL_FALSE);
-            LitPass(visible, viewProj, cam->GetTransform().Position(), w, h);
+            LitPass(visible, rooms, viewProj, cam->GetTransform().Position(), w, h);
             glDepthMask(GL_TRUE);
             Particles(*cam, viewProj);
         }
@@ -1213,7 +1316,7 @@ void Renderer::RenderFrame(World& world, Window& window) {
     Frame steps{m, stats_, f, world};
 
     steps.Gather();
-    steps.GatherLights();
+    steps.GatherLights(width, height);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

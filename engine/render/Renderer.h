@@ -25,7 +25,9 @@ struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;  // of the scene: shadow, depth and lit passes
     int lights = 0;
+    int litLights = 0;  // the lights of every lit draw, summed: what the shading pays for
     bool shadows = false;
+    bool shadowReused = false;  // the shadow map stood as last drawn: nothing in it moved
     int mergedCells = 0;  // static geometry merged again this frame, by cell and material
     PassStats shadow;  // the torch's shadow map
     PassStats depth;   // every camera's depth pre-pass

@@ -43,6 +43,126 @@ bool LightReaches(const Vec3& position, const Vec3& dir, float range, bool spot,
     return across * std::cos(halfAngle) - along * std::sin(halfAngle) < radius;
 }
 
+RoomMask RoomsOf(const RoomLayout& layout, const Aabb& box) {
+    // A flat part (a picture, a decal) still has a little depth to be inside something.
+    const Vec3 size = glm::max(box.max - box.min, Vec3(0.01f));
+    const Vec3 centre = box.Centre();
+    const Vec3 lo = centre - size * 0.5f, hi = centre + size * 0.5f;
+    const Vec3 sliver = glm::min(size * 0.5f, Vec3(0.01f));
+    RoomMask rooms = 0;
+    float inside = 0;
+    for (const RoomLayout::Box& b : layout.boxes) {
+        const Vec3 overlap = glm::min(hi, b.box.max) - glm::max(lo, b.box.min);
+        if (overlap.x <= sliver.x || overlap.y <= sliver.y || overlap.z <= sliver.z) continue;
+        rooms |= 1ull << b.room;
+        inside += overlap.x * overlap.y * overlap.z;
+    }
+    if (inside < 0.98f * size.x * size.y * size.z) rooms |= Outside;
+    return rooms;
+}
+
+ScreenRect ScreenBounds(const Aabb& box, const Mat4& viewProj) {
+    ScreenRect r;
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                          (i & 4) ? box.max.z : box.min.z, 1);
+        const Vec4 clip = viewProj * corner;
+        if (clip.w <= 1e-4f) return {Vec2(-1), Vec2(1)};
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        r.min = i == 0 ? ndc : glm::min(r.min, ndc);
+        r.max = i == 0 ? ndc : glm::max(r.max, ndc);
+    }
+    r.min = glm::max(r.min, Vec2(-1));
+    r.max = glm::min(r.max, Vec2(1));
+    return r;
+}
+
+namespace {
+
+int BitOf(int room) { return room < 0 ? MaxRooms : room; }
+
+bool Contains(const ScreenRect& outer, const ScreenRect& inner) {
+    return !outer.Empty() && outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.max.x >= inner.max.x &&
+           outer.max.y >= inner.max.y;
+}
+
+// The room a point is in; -1 for none.
+int RoomAt(const RoomLayout& layout, const Vec3& p) {
+    for (const RoomLayout::Box& b : layout.boxes)
+        if (glm::all(glm::greaterThanEqual(p, b.box.min)) && glm::all(glm::lessThan(p, b.box.max))) return b.room;
+    return -1;
+}
+
+}  // namespace
+
+RoomView SeeRooms(const RoomLayout& layout, const Mat4& viewProj, const Vec3& eye) {
+    RoomView view;
+    view.eyeRoom = RoomAt(layout, eye);
+    if (view.eyeRoom < 0) return view;
+    view.everything = false;
+    const Frustum frustum = Frustum::FromViewProj(viewProj);
+    struct Step {
+        int room;
+        ScreenRect rect;
+    };
+    std::vector<Step> todo{{view.eyeRoom, {Vec2(-1), Vec2(1)}}};
+    // Each step widens a room's part of the screen, so the walk ends; the cap is a guard
+    // against a layout that would make it long.
+    for (int steps = 0; !todo.empty() && steps < 4096; ++steps) {
+        const Step step = todo.back();
+        todo.pop_back();
+        ScreenRect& seen = view.rects[static_cast<std::size_t>(BitOf(step.room))];
+        if (seen.Empty()) {
+            seen = step.rect;
+        } else {
+            seen.min = glm::min(seen.min, step.rect.min);
+            seen.max = glm::max(seen.max, step.rect.max);
+        }
+        view.seen |= 1ull << BitOf(step.room);
+        for (const RoomLayout::Opening& o : layout.openings) {
+            if (o.a != step.room && o.b != step.room) continue;
+            const int beyond = o.a == step.room ? o.b : o.a;
+            if (!frustum.Touches(o.box)) continue;
+            const ScreenRect on = ScreenBounds(o.box, viewProj);
+            ScreenRect through{glm::max(on.min, step.rect.min), glm::min(on.max, step.rect.max)};
+            if (through.Empty() || Contains(view.rects[static_cast<std::size_t>(BitOf(beyond))], through)) continue;
+            todo.push_back({beyond, through});
+        }
+    }
+    return view;
+}
+
+RoomMask RoomsLit(const RoomLayout& layout, const Vec3& at, float range) {
+    const int own = RoomAt(layout, at);
+    if (own < 0) return ~RoomMask(0);
+    RoomMask reached = 1ull << own;
+    std::vector<int> todo{own};
+    while (!todo.empty()) {
+        const int room = todo.back();
+        todo.pop_back();
+        for (const RoomLayout::Opening& o : layout.openings) {
+            if (o.a != room && o.b != room) continue;
+            const int beyond = o.a == room ? o.b : o.a;
+            const RoomMask bit = 1ull << BitOf(beyond);
+            if (reached & bit) continue;
+            if (glm::length(glm::clamp(at, o.box.min, o.box.max) - at) >= range) continue;
+            reached |= bit;
+            if (beyond >= 0) todo.push_back(beyond);
+        }
+    }
+    return reached;
+}
+
+bool RoomView::Shows(RoomMask rooms, const Aabb& box, const Mat4& viewProj) const {
+    if (everything || rooms == 0) return true;
+    RoomMask candidates = rooms & seen;
+    if (!candidates) return false;
+    const ScreenRect on = ScreenBounds(box, viewProj);
+    for (int bit = 0; bit <= MaxRooms; ++bit)
+        if ((candidates >> bit) & 1u && rects[static_cast<std::size_t>(bit)].Overlaps(on)) return true;
+    return false;
+}
+
 void AppendMerged(MergedMesh& out, const Mesh& part, const Mat4& world, const Vec3& scale) {
     const glm::mat3 lin(world);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(lin));

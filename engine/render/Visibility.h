@@ -5,6 +5,7 @@
 #include "engine/math/Math.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -36,6 +37,62 @@ struct Frustum {
 // Directional lights reach everything; the caller does not ask.
 bool LightReaches(const Vec3& position, const Vec3& dir, float range, bool spot, float halfAngleRadians,
                   const Aabb& box);
+
+// Rooms of a building as boxes and the openings between them as thin boxes (see
+// RoomPortals.h). A set of rooms is a mask: bit i for room i, the top bit for the outside.
+using RoomMask = std::uint64_t;
+constexpr int MaxRooms = 63;
+constexpr RoomMask Outside = 1ull << MaxRooms;
+
+struct RoomLayout {
+    struct Box {
+        int room = 0;
+        Aabb box;
+    };
+    struct Opening {
+        int a = 0, b = -1;  // b < 0: the outside
+        Aabb box;
+    };
+    int rooms = 0;  // at most MaxRooms; an empty layout leaves nothing out
+    std::vector<Box> boxes;
+    std::vector<Opening> openings;
+    bool Empty() const { return rooms == 0; }
+};
+
+// The rooms a box reaches into (more than a sliver of it), and the outside as well when
+// it is not wholly inside them: a wall belongs to the rooms on both its sides, an outer
+// wall to the outside too.
+RoomMask RoomsOf(const RoomLayout& layout, const Aabb& box);
+
+// A part of the screen in GL's normalised coordinates (-1 to 1); empty when min > max.
+struct ScreenRect {
+    Vec2 min{1}, max{-1};
+    bool Empty() const { return min.x >= max.x || min.y >= max.y; }
+    bool Overlaps(const ScreenRect& o) const {
+        return !Empty() && !o.Empty() && min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+};
+
+// Where a box shows on screen: its corners' bounds, the whole screen when a corner lies
+// behind the eye.
+ScreenRect ScreenBounds(const Aabb& box, const Mat4& viewProj);
+
+// What a view sees of the rooms: from the room the eye is in, through each opening in view
+// into the room beyond, narrowed to the part of the screen the opening covers.
+struct RoomView {
+    bool everything = true;  // the eye is in no room (or there are none): nothing left out
+    int eyeRoom = -1;
+    RoomMask seen = 0;
+    std::array<ScreenRect, MaxRooms + 1> rects{};  // by bit: where each seen room shows
+    // Whether something that belongs to `rooms` and fills `box` can show.
+    bool Shows(RoomMask rooms, const Aabb& box, const Mat4& viewProj) const;
+};
+
+RoomView SeeRooms(const RoomLayout& layout, const Mat4& viewProj, const Vec3& eye);
+
+// The rooms a lamp at `at` with `range` can shine into: its own, and those beyond each
+// opening within its range, on and on. A lamp in no room (or without rooms) lights all.
+RoomMask RoomsLit(const RoomLayout& layout, const Vec3& at, float range);
 
 // Vertices of static geometry merged into one mesh: in world space, with what the lit
 // shader needs of each object's own frame for its patterns (the object-space position

@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RoomPortals.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -27,6 +28,7 @@
 #include <stb_image_write.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -76,6 +78,165 @@ TEST_F(Display, TorchLightsWhatItPointsAt) {
     world.Find("Torch")->SetActive(false);
     const double dark = Capture(world, 1).Brightness(0.3, 0.3, 0.7, 0.7);
     EXPECT_GT(lit, dark * 1.3) << "with torch " << lit << ", without " << dark;
+}
+
+// A floor, a crate in the torch's cone, a crate beside the torch's cone and a rug that
+// casts no shadow, seen from a camera carrying the shadowed torch.
+struct ShadowRoom {
+    engine::Transform* eye = nullptr;
+    engine::Transform* crate = nullptr;
+    engine::Transform* aside = nullptr;
+    engine::Transform* rug = nullptr;
+
+    explicit ShadowRoom(engine::World& world) {
+        auto box = [&](const char* name, engine::Vec3 at, engine::Vec3 size, bool casts) {
+            auto* r = world.CreateObject(name)->AddComponent<engine::MeshRenderer>();
+            r->GetTransform().SetPosition(at);
+            r->GetTransform().SetLocalScale(size);
+            r->castShadows = casts;
+            return &r->GetTransform();
+        };
+        box("Floor", {0, -0.1f, 5}, {10, 0.2f, 10}, true);
+        crate = box("Crate", {0, 0.5f, 4}, {1, 1, 1}, true);
+        aside = box("Aside", {12, 0.5f, 4}, {1, 1, 1}, true);
+        rug = box("Rug", {0.5f, 0.02f, 2}, {1, 0.02f, 1}, false);
+        engine::GameObject* camera = world.CreateObject("Eye");
+        camera->AddComponent<engine::Camera>();
+        eye = &camera->GetTransform();
+        eye->SetPosition({0, 1.6f, 0});
+        eye->SetRotation(engine::Math::Euler(20, 0, 0));
+        auto* torch = world.CreateObject("Torch", eye)->AddComponent<engine::Light>();
+        torch->type = engine::LightType::Spot;
+        torch->range = 10;
+        torch->spotAngle = 50;
+        torch->shadows = true;
+    }
+};
+
+TEST_F(Display, ShadowMapIsDrawnAgainOnlyWhenItsViewOrACasterInItMoves) {
+    struct Case {
+        const char* name;
+        std::function<void(ShadowRoom&)> change;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"nothing moved", [](ShadowRoom&) {}, true},
+        {"the crate in the cone moved", [](ShadowRoom& r) { r.crate->SetPosition({0.3f, 0.5f, 4}); }, false},
+        {"still again", [](ShadowRoom&) {}, true},
+        {"the torch turned", [](ShadowRoom& r) { r.eye->SetRotation(engine::Math::Euler(20, 5, 0)); }, false},
+        {"a crate outside the cone moved", [](ShadowRoom& r) { r.aside->SetPosition({12, 0.5f, 5}); }, true},
+        {"the rug, which casts no shadow, moved", [](ShadowRoom& r) { r.rug->SetPosition({0.6f, 0.02f, 2}); }, true},
+    };
+    engine::World world;
+    ShadowRoom room(world);
+    Frames(world, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(room);
+        Frames(world, 1);
+        ASSERT_TRUE(renderer.Stats().shadows);
+        EXPECT_EQ(renderer.Stats().shadowReused, c.reused);
+        EXPECT_EQ(renderer.Stats().shadow.drawCalls > 0, !c.reused);
+    }
+}
+
+// Two rooms side by side (x 0 to 4 and 4 to 8) with a door between them at z 1.5 to 2.5: a
+// crate in the far room is drawn when the view looks through the door, not when the wall
+// hides it.
+TEST_F(Display, RoomsBehindWallsAreNotDrawn) {
+    engine::World world;
+    auto* rooms = world.CreateObject("Rooms")->AddComponent<engine::RoomPortals>();
+    rooms->rooms = {"Near", "Far"};
+    rooms->boxes = {{0, {0, 0, 0}, {4, 3, 4}}, {1, {4, 0, 0}, {8, 3, 4}}};
+    rooms->portals = {{0, 1, {3.9f, 0, 1.5f}, {4.1f, 2.1f, 2.5f}}};
+    auto* crate = world.CreateObject("Crate")->AddComponent<engine::MeshRenderer>();
+    crate->GetTransform().SetPosition({6, 0.5f, 3.5f});
+    crate->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    engine::GameObject* camera = world.CreateObject("Eye");
+    camera->AddComponent<engine::Camera>();
+    camera->GetTransform().SetPosition({1, 1.5f, 2});
+    struct Case {
+        const char* name;
+        float yaw;  // 90: east, towards the far room
+        engine::Vec3 crateAt;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"the crate behind the wall", 90, {6, 0.5f, 3.5f}, 0},
+        {"the crate in line with the door", 90, {6, 0.5f, 2}, 1},
+        {"looking away from the door", -90, {6, 0.5f, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->GetTransform().SetRotation(engine::Math::Euler(0, c.yaw, 0));
+        crate->GetTransform().SetPosition(c.crateAt);
+        Frames(world, 1);
+        EXPECT_EQ(renderer.Stats().lit.objects, c.drawn);
+    }
+}
+
+// A room with an opening east onto the outside, a crate either outside beyond the opening
+// or inside in front of it, in the middle of the view: the outdoor fog (red, thick) covers
+// only what stands outside.
+TEST_F(Display, OutdoorFogCoversOnlyWhatStandsOutside) {
+    struct Case {
+        const char* name;
+        engine::Vec3 crateAt;
+        bool red;
+    };
+    const Case cases[] = {
+        {"the crate outside", {10, 1.5f, 2}, true},
+        {"the crate inside", {3, 1.5f, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        world.SceneSettings()["render"] = {{"fogDensity", 0.0}, {"outdoorFogColor", "#ff0000"},
+                                           {"outdoorFogDensity", 2.0}, {"vignette", 0.0}, {"grain", 0.0}};
+        auto* rooms = world.CreateObject("Rooms")->AddComponent<engine::RoomPortals>();
+        rooms->rooms = {"Room"};
+        rooms->boxes = {{0, {0, -0.2f, 0}, {4, 3, 4}}};
+        rooms->portals = {{0, -1, {3.9f, 0, 1}, {4.1f, 2.5f, 3}}};
+        auto* crate = world.CreateObject("Crate")->AddComponent<engine::MeshRenderer>();
+        crate->GetTransform().SetPosition(c.crateAt);
+        crate->GetTransform().SetLocalScale({0.5f, 3, 4});
+        engine::GameObject* camera = world.CreateObject("Eye");
+        auto* cam = camera->AddComponent<engine::Camera>();
+        cam->backgroundColor = engine::Color::Black();
+        camera->GetTransform().SetPosition({1, 1.5f, 2});
+        camera->GetTransform().SetRotation(engine::Math::Euler(0, 90, 0));
+        Frames(world, 1);
+        const Picture p = Capture(world, 1);
+        ASSERT_FALSE(p.rgb.empty());
+        const unsigned char* mid = p.At(p.width / 2, p.height / 2);
+        EXPECT_EQ(mid[0] > 150 && mid[1] < 60, c.red) << int(mid[0]) << " " << int(mid[1]) << " " << int(mid[2]);
+    }
+}
+
+// A room's own lamp against eight nearer lamps in the sealed room next to it: those light
+// nothing the camera sees, so they take none of the eight places.
+TEST_F(Display, LampsBehindWallsTakeNoPlaceFromTheRoomsOwn) {
+    engine::World world;
+    auto* rooms = world.CreateObject("Rooms")->AddComponent<engine::RoomPortals>();
+    rooms->rooms = {"Near", "Sealed"};
+    rooms->boxes = {{0, {0, -0.2f, 0}, {8, 3, 8}}, {1, {-4, -0.2f, 0}, {0, 3, 8}}};
+    auto* floor = world.CreateObject("Floor")->AddComponent<engine::MeshRenderer>();
+    floor->GetTransform().SetPosition({4, -0.1f, 4});
+    floor->GetTransform().SetLocalScale({8, 0.2f, 8});
+    auto lamp = [&](engine::Vec3 at) {
+        auto* l = world.CreateObject("Lamp")->AddComponent<engine::Light>();
+        l->GetTransform().SetPosition(at);
+        l->range = 6;
+    };
+    lamp({7, 2, 7});  // the room's own, in its far corner
+    for (int i = 0; i < 8; ++i) lamp({-2, 2, 0.5f + static_cast<float>(i) * 0.9f});
+    engine::GameObject* camera = world.CreateObject("Eye");
+    camera->AddComponent<engine::Camera>();
+    camera->GetTransform().SetPosition({0.5f, 1.6f, 0.5f});
+    camera->GetTransform().SetRotation(engine::Math::Euler(20, 45, 0));
+    Frames(world, 1);
+    EXPECT_EQ(renderer.Stats().lights, 1);
+    EXPECT_GE(renderer.Stats().litLights, 1) << "the floor is lit by the room's lamp";
 }
 
 // The lamp by the bed is the room's one light besides the torch, and a weak one: with the

@@ -196,6 +196,17 @@ TEST(RenderSettingsTest, ReadsWhatIsThereAndKeepsDefaultsForTheRest) {
     Log::SetConsole(true);
 }
 
+TEST(RenderSettingsTest, OutdoorFogIsTheIndoorFogUnlessTheSceneGivesItsOwn) {
+    const auto same = RenderSettings::FromScene(Json::parse(R"({"render": {"fogDensity": 0.2, "fogColor": "#102030"}})"));
+    EXPECT_FLOAT_EQ(same.outdoorFogDensity, 0.2f);
+    EXPECT_NEAR(same.outdoorFogColor.b, 0x30 / 255.0, 1e-4);
+    const auto own = RenderSettings::FromScene(Json::parse(
+        R"({"render": {"fogDensity": 0.2, "fogColor": "#102030", "outdoorFogDensity": 0.05, "outdoorFogColor": "#405060"}})"));
+    EXPECT_FLOAT_EQ(own.fogDensity, 0.2f);
+    EXPECT_FLOAT_EQ(own.outdoorFogDensity, 0.05f);
+    EXPECT_NEAR(own.outdoorFogColor.b, 0x60 / 255.0, 1e-4);
+}
+
 TEST(AudioSuspend, ReachesTheOutputOncePerChange) {
     auto output = std::make_unique<RecordingAudioOutput>();
     RecordingAudioOutput* out = output.get();

@@ -1,5 +1,6 @@
 // The renderer's reach tests without a window: boxes carried through transforms, a view's
-// frustum, a light's range and cone, and static geometry merged into world space.
+// frustum, a light's range and cone, rooms seen through openings, and static geometry
+// merged into world space.
 #include "engine/render/Visibility.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -107,6 +108,121 @@ TEST(Visibility, MergedGeometryIsInTheWorldWithEachObjectsPatternFrame) {
     // The second copy's indices start after the first's, its winding turned round.
     const std::vector<std::uint32_t> indices{0, 1, 2, 3, 5, 4};
     EXPECT_EQ(out.mesh.indices, indices);
+}
+
+// Three rooms in a row along x (A, B, C: 4 m each, 3 m high), doors A-B at x 4 (z 1.5 to
+// 2.5) and B-C at x 8 (z 3 to 3.8), a window from A out to the south, and room D above A
+// with no way in.
+engine::RoomLayout Rooms() {
+    engine::RoomLayout l;
+    l.rooms = 4;
+    l.boxes = {{0, {{0, 0, 0}, {4, 3, 4}}}, {1, {{4, 0, 0}, {8, 3, 4}}}, {2, {{8, 0, 0}, {12, 3, 4}}},
+               {3, {{0, 3, 0}, {4, 6, 4}}}};
+    l.openings = {{0, 1, {{3.9f, 0, 1.5f}, {4.1f, 2.1f, 2.5f}}},
+                  {1, 2, {{7.9f, 0, 3}, {8.1f, 2.1f, 3.8f}}},
+                  {0, -1, {{1, 0.9f, -0.15f}, {2, 2.1f, 0.15f}}}};
+    return l;
+}
+
+constexpr engine::RoomMask A = 1, B = 2, C = 4, D = 8;
+
+TEST(Visibility, PartsBelongToTheRoomsTheyReachInto) {
+    struct Case {
+        const char* name;
+        Aabb box;
+        engine::RoomMask rooms;
+    };
+    const Case cases[] = {
+        {"a chair in A", {{1, 0, 1}, {1.5f, 1, 1.5f}}, A},
+        {"the wall between A and B", {{3.9f, 0, 0}, {4.1f, 3, 4}}, A | B},
+        {"A's ceiling under D's floor", {{0, 2.9f, 0}, {4, 3, 4}}, A},
+        {"D's floor over A's ceiling", {{0, 3, 0}, {4, 3.1f, 4}}, D},
+        {"A's outer wall", {{0, 0, -0.15f}, {4, 3, 0.15f}}, A | engine::Outside},
+        {"a flat picture on A's wall", {{0.05f, 1, 1}, {0.05f, 2, 2}}, A},
+        {"a tree in the garden", {{2, 0, -6}, {3, 4, -5}}, engine::Outside},
+    };
+    const engine::RoomLayout layout = Rooms();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::RoomsOf(layout, c.box), c.rooms);
+    }
+}
+
+TEST(Visibility, ViewsSeeRoomsThroughTheOpeningsInSight) {
+    // GL's own conventions: looking from `eye` towards `at`, 90 degrees wide.
+    struct Case {
+        const char* name;
+        Vec3 eye, at;
+        bool everything;
+        engine::RoomMask seen;
+    };
+    const Case cases[] = {
+        {"from A along both doors", {2, 1.5f, 2}, {12, 1.5f, 3.2f}, false, A | B | C},
+        {"from A away from the doors", {2, 1.5f, 2}, {-10, 1.5f, 2}, false, A},
+        {"from A out of the window", {2, 1.5f, 2}, {1.5f, 1.5f, -10}, false, A | engine::Outside},
+        {"the far door out of line with the near one", {2, 1.5f, 3.5f}, {12, 1.5f, 3.5f}, false, A | B},
+        {"from C back through both doors", {11, 1.5f, 3.4f}, {0, 1.5f, 1.8f}, false, A | B | C},
+        {"from the garden", {2, 1.5f, -8}, {2, 1.5f, 2}, true, 0},
+    };
+    const engine::RoomLayout layout = Rooms();
+    const Mat4 proj = glm::perspective(glm::radians(90.f), 1.f, 0.05f, 60.f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Mat4 viewProj = proj * glm::lookAt(c.eye, c.at, Vec3(0, 1, 0));
+        const engine::RoomView view = engine::SeeRooms(layout, viewProj, c.eye);
+        EXPECT_EQ(view.everything, c.everything);
+        if (!c.everything) {
+            EXPECT_EQ(view.seen, c.seen);
+        }
+    }
+}
+
+TEST(Visibility, ThingsInASeenRoomShowOnlyThroughItsOpening) {
+    const engine::RoomLayout layout = Rooms();
+    const Vec3 eye(2, 1.5f, 2);
+    const Mat4 viewProj = glm::perspective(glm::radians(90.f), 1.f, 0.05f, 60.f) *
+                          glm::lookAt(eye, Vec3(12, 1.5f, 2), Vec3(0, 1, 0));
+    const engine::RoomView view = engine::SeeRooms(layout, viewProj, eye);
+    struct Case {
+        const char* name;
+        engine::RoomMask rooms;
+        Aabb box;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"in A, in view", A, {{3, 1, 3}, {3.5f, 1.5f, 3.5f}}, true},
+        {"in B behind the doorway", B, {{6, 1, 1.8f}, {6.4f, 1.4f, 2.2f}}, true},
+        {"in B beside the doorway, behind the wall", B, {{6, 1, 3.6f}, {6.4f, 1.4f, 3.9f}}, false},
+        {"in D upstairs", D, {{2, 4, 2}, {3, 5, 3}}, false},
+        {"outside", engine::Outside, {{6, 1, -3}, {7, 2, -2}}, false},
+        {"a wall of A and B", A | B, {{3.9f, 0, 0}, {4.1f, 3, 4}}, true},
+        {"not in any room's layout", 0, {{6, 1, 3.6f}, {6.4f, 1.4f, 3.9f}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(view.Shows(c.rooms, c.box, viewProj), c.shows);
+    }
+}
+
+TEST(Visibility, LampsLightTheRoomsTheyReachThroughOpenings) {
+    struct Case {
+        const char* name;
+        Vec3 at;
+        float range;
+        engine::RoomMask lit;
+    };
+    const Case cases[] = {
+        {"in A, too weak for any opening", {1, 2.5f, 3.5f}, 1, A},
+        {"in A, into B through its door", {3, 2.5f, 2}, 2, A | B},
+        {"in A, into B, C and out of the window", {3, 2.5f, 1}, 8, A | B | C | engine::Outside},
+        {"in D, with no way out", {2, 4.5f, 2}, 10, D},
+        {"in the garden", {2, 2, -5}, 4, ~engine::RoomMask(0)},
+    };
+    const engine::RoomLayout layout = Rooms();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::RoomsLit(layout, c.at, c.range), c.lit);
+    }
 }
 
 }  // namespace
