@@ -14,6 +14,9 @@
 #include "game/frontend/QuitGame.h"
 #include "game/frontend/SaveNotice.h"
 #include "game/frontend/TakeScreenshot.h"
+#include "game/interaction/DetectObjectThroughRayCast.h"
+#include "game/interaction/OrignalCardScript.h"
+#include "game/interaction/ProbeReticle.h"
 #include "game/player/LifeTimerCounter.h"
 
 namespace game {
@@ -37,6 +40,9 @@ void RegisterGameTypes() {
     registry.Register<PauseWhileShown>("PauseWhileShown");
     registry.Register<QuitGame>("QuitGame");
     registry.Register<SaveNotice>("SaveNotice");
+    registry.Register<DetectObjectThroughRayCast>("DetectObjectThroughRayCast");
+    registry.Register<OrignalCardScript>("OrignalCardScript");
+    registry.Register<ProbeReticle>("ProbeReticle");
 }
 
 }  // namespace game
