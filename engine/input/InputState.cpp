@@ -241,9 +241,9 @@ bool InputState::Held(const Button& b) const {
            AnyOf(b.definition.padButtons, [this](PadButton p) { return PadSwitch(p).held; });
 }
 
-bool InputState::AnyPressed(const Button& b) const {
+bool InputState::AnyPressed(const Button& b, bool countMouse) const {
     return b.scripted.pressed || AnyOf(b.definition.keys, [this](Key k) { return GetKeyDown(k); }) ||
-           AnyOf(b.definition.mouseButtons, [this](int m) { return GetMouseButtonDown(m); }) ||
+           (countMouse && AnyOf(b.definition.mouseButtons, [this](int m) { return GetMouseButtonDown(m); })) ||
            AnyOf(b.definition.padButtons, [this](PadButton p) { return PadSwitch(p).pressed; });
 }
 
@@ -265,6 +265,12 @@ bool InputState::GetButtonDown(std::string_view name) const {
     const Button* b = FindButton(name);
     if (!b) ReportUnknown("input button", name);
     return b && !b->wasHeld && AnyPressed(*b);
+}
+
+bool InputState::GetButtonDownWithoutMouse(std::string_view name) const {
+    const Button* b = FindButton(name);
+    if (!b) ReportUnknown("input button", name);
+    return b && !b->wasHeld && AnyPressed(*b, false);
 }
 
 bool InputState::AnyButtonDown() const {

@@ -104,6 +104,9 @@ public:
     bool GetButton(std::string_view name) const;
     bool GetButtonDown(std::string_view name) const;
     bool GetButtonUp(std::string_view name) const;
+    // GetButtonDown as if the mouse's buttons were not part of it (a mouse press the UI
+    // took is that element's, not also the button's).
+    bool GetButtonDownWithoutMouse(std::string_view name) const;
     // Whether any named button went down this frame.
     bool AnyButtonDown() const;
 
@@ -135,7 +138,7 @@ private:
     float KeysRaw(const Axis& axis) const;
     float Raw(const Axis& axis) const;
     bool Held(const Button& button) const;
-    bool AnyPressed(const Button& button) const;
+    bool AnyPressed(const Button& button, bool countMouse = true) const;
     bool AnyReleased(const Button& button) const;
     void ReportUnknown(std::string_view what, std::string_view name) const;
 

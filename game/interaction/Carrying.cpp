@@ -9,6 +9,9 @@ using engine::GameObject;
 using namespace probe_ui;
 
 void DetectObjectThroughRayCast::PickObjectFunction() {
+    // One object at a time. The probe hides the pick button while carrying, but only in a
+    // frame whose ray hits something: looking at the sky would leave it offered.
+    if (beingCarried) return;
     FindCardAnimator();
     Play(PickUpSound);
     engine::Collider* collider = hitCollider_.Get();
@@ -27,6 +30,8 @@ void DetectObjectThroughRayCast::PickObjectFunction() {
     if (body) body->isKinematic = true;
     ObjectInHandCheck = false;
     beingCarried = true;
+    Show(PickButton, false);
+    Show(DropButton, true);
     Write(ObjectName, item.Name());
     if (ValueCheck == ItemCode("Drink")) Show(DrinkButton, true);
     if (ValueCheck == ItemCode("Pistol")) Show(FireButton, true);
