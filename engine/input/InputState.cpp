@@ -37,7 +37,7 @@ const std::vector<ButtonDefinition>& DefaultButtons() {
         {.name = "Fire1", .keys = {Key::LeftControl}, .mouseButtons = {0}, .padButtons = {P::RightShoulder}},
         {.name = "Submit", .keys = {Key::Enter}},
         {.name = "Cancel", .keys = {Key::Escape}, .padButtons = {P::B}},
-        {.name = "Pick", .keys = {Key::E}, .padButtons = {P::X}},
+        {.name = "Use", .keys = {Key::E}, .padButtons = {P::X}},
         {.name = "Drop", .keys = {Key::G}, .padButtons = {P::Y}},
         {.name = "Door", .keys = {Key::F}, .padButtons = {P::DPadUp}},
         {.name = "Lock", .keys = {Key::R}, .padButtons = {P::DPadRight}},

@@ -54,7 +54,7 @@ public:
     static constexpr int MouseButtonCount = 3;
 
     // Starts with the built-in axes (Horizontal, Vertical, Mouse X, Mouse Y) and buttons
-    // (Jump, Fire1, Submit, Cancel, and the gameplay actions Pick, Drop, Door, Lock, Drink,
+    // (Jump, Fire1, Submit, Cancel, and the gameplay actions Use, Drop, Door, Lock, Drink,
     // Hints; DefaultButtons lists them with their keys and pad buttons).
     InputState();
 
