@@ -7,10 +7,10 @@
 
 class ProbeReticle : public engine::Component {
 public:
-    engine::Color idleColor{1, 1, 1, 0.35f};
+    engine::Color idleColor{1, 1, 1, 0.45f};
     engine::Color usableColor{1, 0.86f, 0.45f, 0.95f};
-    float idleSize = 10;    // reference pixels
-    float usableSize = 26;  // reference pixels
+    float idleSize = 14;    // reference pixels
+    float usableSize = 34;  // reference pixels
 
     void LateUpdate() override;
 
