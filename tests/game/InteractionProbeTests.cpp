@@ -2,6 +2,7 @@
 // target placed straight ahead, every button and text of the controller as plain objects.
 // Ranges at their limits, the target table row by row (and the buttons each row leaves
 // alone), the enemy flag, the first-door hint, the trigger volumes, picking up and dropping.
+#include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
@@ -337,6 +338,37 @@ TEST_F(ProbeFixture, WalkingIntoTheBellRaisesTheNoiseWithTheBellAsItsSource) {
     }
     EXPECT_TRUE(noise::Pending());
     EXPECT_EQ(health->TempGameObject.Get(), bell);
+}
+
+TEST_F(ProbeFixture, TheToyHorseRocksWhileTheBodyIsBetweenItsVolumeAndItsStop) {
+    GameObject* horse = world.CreateObject("ToyHorse");
+    auto* rocking = horse->AddComponent<Animator>();
+    rocking->controller = "ToyHorse";
+    probe->ToyHorseAnimator = rocking;
+    auto volume = [&](const char* tag, float z) {
+        GameObject* v = world.CreateObject(tag);
+        v->SetTag(tag);
+        v->GetTransform().SetPosition({0, 0, z});
+        auto* box = v->AddComponent<BoxCollider>();
+        box->SetSize({1, 2, 0.5f});
+        box->SetIsTrigger(true);
+    };
+    volume("ToyHorse", -2);
+    volume("ToyHorseStop", -4);
+    auto* controller = body->AddComponent<CharacterController>();
+    world.Tick(Dt);
+    EXPECT_FALSE(rocking->GetBool("Play"));
+    auto walkTo = [&](float z) {
+        for (int i = 0; i < 120 && body->GetTransform().Position().z > z; ++i) {
+            controller->Move({0, 0, -3.0f / 60});
+            world.Tick(Dt);
+        }
+    };
+    walkTo(-2.5f);
+    EXPECT_TRUE(rocking->GetBool("Play"));
+    walkTo(-4.5f);
+    EXPECT_FALSE(rocking->GetBool("Play"));
+    EXPECT_FALSE(noise::Pending());  // the horse alerts nobody
 }
 
 // ------------------------------------------------------------------ picking up and dropping
