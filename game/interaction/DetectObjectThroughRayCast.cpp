@@ -98,10 +98,19 @@ void DetectObjectThroughRayCast::TargetSection(GameObject& hitObject) {
     SaveData& save = SaveData::Instance;
     const std::string& tag = hitObject.Tag();
     const bool near = openObjectCheck_;
+    // Rows 1 to 4 hide the lock button when they prompt; rows 5 to 7 leave it as it was.
     auto lockOffered = [&](bool offered, const char* prompt) {
         Show(LockButton, offered);
         if (!offered) Write(WhatINeed, prompt);
         usable_ |= offered;
+    };
+    auto lockOrPrompt = [&](bool offered, const char* prompt) {
+        if (offered) {
+            Show(LockButton, true);
+            usable_ = true;
+        } else {
+            Write(WhatINeed, prompt);
+        }
     };
 
     if (tag == "OldLock" && near) {
@@ -116,16 +125,13 @@ void DetectObjectThroughRayCast::TargetSection(GameObject& hitObject) {
         if (save.PasswordLockUnlock) Write(WhatINeed, "Unlocked!...");
         else lockOffered(ValueCheck == 0, "Drop your hand Object...");
     } else if (tag == "CutWire" && near) {
-        if (ValueCheck == 5) Show(LockButton, true), usable_ = true;
-        else Write(WhatINeed, "You Need Cutter...");
+        lockOrPrompt(ValueCheck == 5, "You Need Cutter...");
     } else if (tag == "CarEngine" && near) {
         if (save.BatteryPlace) Write(WhatINeed, "Done!...");
-        else if (ValueCheck == 6) Show(LockButton, true), usable_ = true;
-        else Write(WhatINeed, "You Need Battery...");
+        else lockOrPrompt(ValueCheck == 6, "You Need Battery...");
     } else if (tag == "Fuel" && near) {
         if (save.FuelEnter) Write(WhatINeed, "Done!...");
-        else if (ValueCheck == 7) Show(LockButton, true), usable_ = true;
-        else Write(WhatINeed, "You Need Fuel!...");
+        else lockOrPrompt(ValueCheck == 7, "You Need Fuel!...");
     } else if (tag == "Door" && near) {
         if (textAreaCheck_) {
             Write(TextArea, "Find best possible way to escape!...");
