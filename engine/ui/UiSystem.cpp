@@ -260,9 +260,11 @@ void UiSystem::PressShortcuts(const InputState& input, bool mousePressOnUi) {
     // An open list has the screen first (as the text-entry panel has the keys).
     if (!input.AnyButtonDown() || TouchScreenKeyboard::IsVisible() || OpenList()) return;
     std::vector<ButtonShortcut*> pressed;
+    auto down = [&](const std::string& button) {
+        return mousePressOnUi ? input.GetButtonDownWithoutMouse(button) : input.GetButtonDown(button);
+    };
     for (ButtonShortcut* s : world_.FindObjectsOfType<ButtonShortcut>())
-        if (s->Enabled() && (mousePressOnUi ? input.GetButtonDownWithoutMouse(s->button) : input.GetButtonDown(s->button)))
-            pressed.push_back(s);
+        if (s->Enabled() && down(s->button)) pressed.push_back(s);
     if (pressed.empty()) return;
 
     // Chosen before any click runs: a click changes what is on screen (it opens the

@@ -38,7 +38,8 @@ void DetectObjectThroughRayCast::Start() {
     if (save.OldLockUnlock) {
         if (GameObject* oldLock = OldLock.Get()) {
             oldLock->SetActive(false);
-            if (OldLockSpawn) GetWorld().Instantiate(OldLockSpawn, oldLock->GetTransform().Position(), engine::Quat(1, 0, 0, 0));
+            const engine::Quat none(1, 0, 0, 0);
+            if (OldLockSpawn) GetWorld().Instantiate(OldLockSpawn, oldLock->GetTransform().Position(), none);
         }
     } else {
         Show(OldLock, true);

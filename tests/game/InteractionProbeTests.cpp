@@ -203,7 +203,7 @@ TEST_F(ProbeFixture, EachTargetRowSetsItsPromptAndButtonsAndLeavesTheOthersAlone
     const std::string before = "left from before";
     for (const Row& row : Rows) {
         for (bool shownBefore : {false, true}) {
-            SCOPED_TRACE(testing::Message() << row.label << (shownBefore ? ", buttons shown before" : ", buttons hidden before"));
+            SCOPED_TRACE(testing::Message() << row.label << (shownBefore ? ", shown before" : ", hidden before"));
             SaveData::Instance = SaveData{};
             row.save(SaveData::Instance);
             ASSERT_TRUE(SaveLoad::SaveProgress());  // the probe's start reads the record from the file
