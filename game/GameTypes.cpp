@@ -27,6 +27,9 @@
 #include "game/frontend/QuitGame.h"
 #include "game/frontend/SaveNotice.h"
 #include "game/frontend/TakeScreenshot.h"
+#include "game/interaction/DetectObjectThroughRayCast.h"
+#include "game/interaction/OrignalCardScript.h"
+#include "game/interaction/ProbeReticle.h"
 #include "game/player/LifeTimerCounter.h"
 
 namespace game {
@@ -63,6 +66,9 @@ void RegisterGameTypes() {
     registry.Register<InteractiveObject>("InteractiveObject");
     registry.Register<ReticleController>("ReticleController");
     registry.Register<Interactor>("Interactor");
+    registry.Register<DetectObjectThroughRayCast>("DetectObjectThroughRayCast");
+    registry.Register<OrignalCardScript>("OrignalCardScript");
+    registry.Register<ProbeReticle>("ProbeReticle");
 }
 
 }  // namespace game

@@ -8,7 +8,8 @@ objects (the controller, the UI, the levels, the players) stay as they are; the 
 Usage: tools/house_scene.py [LAYOUT [SCENE]]
 
 Layout entries (all positions in plan metres: x east, z north, y up from the group's floor):
-  name, model (a model of assets/models), at [x, y, z], face ("N", "E", "S", "W" or a yaw in
+  name, id (kept, for references from the scene's own objects; otherwise numbered from
+  firstId), model (a model of assets/models), at [x, y, z], face ("N", "E", "S", "W" or a yaw in
   degrees: where the model's front looks), euler [x, y, z] instead of face, tag, layer,
   inactive, box {size, center, trigger} (a BoxCollider), light {...} (a Light's fields),
   sound {clip, volume, loop, min, max, blend} (a looping AudioSource that starts by itself),
@@ -183,8 +184,24 @@ class Builder:
         self.next_id = layout.get("firstId", 1000)
         self.defaults = layout.get("defaults", {})
         self.names = {}
+        # Entries with an "id" of their own keep it (scene objects refer to them by it), and
+        # the numbering passes them by.
+        self.fixed = set()
+
+        def reserve(value):
+            if isinstance(value, dict):
+                if isinstance(value.get("id"), int):
+                    self.fixed.add(value["id"])
+                for v in value.values():
+                    reserve(v)
+            elif isinstance(value, list):
+                for v in value:
+                    reserve(v)
+        reserve(layout.get("groups", layout))
 
     def new_id(self):
+        while self.next_id in self.fixed:
+            self.next_id += 1
         i = self.next_id
         self.next_id += 1
         return i
@@ -260,7 +277,7 @@ class Builder:
 
     def object(self, entry, base_y):
         name = entry["name"]
-        out = {"id": self.new_id(), "name": name}
+        out = {"id": entry["id"] if "id" in entry else self.new_id(), "name": name}
         if "tag" in entry and "node" not in entry:
             out["tag"] = entry["tag"]
         if "layer" in entry:

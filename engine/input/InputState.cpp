@@ -25,10 +25,26 @@ InputState::InputState() {
     AddAxis({.name = "Vertical", .negative = {Key::S, Key::Down}, .positive = {Key::W, Key::Up}});
     AddAxis({.name = "Mouse X", .source = AxisDefinition::Source::PointerX});
     AddAxis({.name = "Mouse Y", .source = AxisDefinition::Source::PointerY});
-    AddButton({.name = "Jump", .keys = {Key::Space}});
-    AddButton({.name = "Fire1", .keys = {Key::LeftControl}, .mouseButtons = {0}});
-    AddButton({.name = "Submit", .keys = {Key::Enter}});
-    AddButton({.name = "Cancel", .keys = {Key::Escape}});
+    for (const ButtonDefinition& b : DefaultButtons()) AddButton(b);
+}
+
+// The gameplay actions each have a key and a pad button beside the on-screen button, as a
+// PC player expects; the settings rebind them through AddButton.
+const std::vector<ButtonDefinition>& DefaultButtons() {
+    using P = PadButton;
+    static const std::vector<ButtonDefinition> buttons{
+        {.name = "Jump", .keys = {Key::Space}, .padButtons = {P::A}},
+        {.name = "Fire1", .keys = {Key::LeftControl}, .mouseButtons = {0}, .padButtons = {P::RightShoulder}},
+        {.name = "Submit", .keys = {Key::Enter}},
+        {.name = "Cancel", .keys = {Key::Escape}, .padButtons = {P::B}},
+        {.name = "Use", .keys = {Key::E}, .padButtons = {P::X}},
+        {.name = "Drop", .keys = {Key::G}, .padButtons = {P::Y}},
+        {.name = "Door", .keys = {Key::F}, .padButtons = {P::DPadUp}},
+        {.name = "Lock", .keys = {Key::R}, .padButtons = {P::DPadRight}},
+        {.name = "Drink", .keys = {Key::Q}, .padButtons = {P::DPadDown}},
+        {.name = "Hints", .keys = {Key::H}, .padButtons = {P::Back}},
+    };
+    return buttons;
 }
 
 void InputState::AddAxis(AxisDefinition axis) {
@@ -50,6 +66,7 @@ void InputState::ClearFrame() {
     }
     for (Switch& k : keys_) k.ClearFrame();
     for (Switch& m : mouse_) m.ClearFrame();
+    for (Switch& p : pad_) p.ClearFrame();
     pointerDelta_ = {0, 0};
     text_.clear();
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -83,6 +100,11 @@ void InputState::SetKey(Key key, bool down) {
 void InputState::SetMouseButton(int button, bool down) {
     if (button >= 0 && button < MouseButtonCount) mouse_[static_cast<std::size_t>(button)].Set(down);
     else ReportUnknown("mouse button", std::to_string(button));
+}
+
+void InputState::SetPadButton(PadButton button, bool down) {
+    auto i = static_cast<std::size_t>(button);
+    if (i < PadButtonCount) pad_[i].Set(down);
 }
 
 void InputState::SetPointer(Vec2 position) {
@@ -171,6 +193,11 @@ bool InputState::GetMouseButtonUp(int button) const {
     return s && s->released;
 }
 
+bool InputState::GetPadButton(PadButton button) const {
+    auto i = static_cast<std::size_t>(button);
+    return i < PadButtonCount && pad_[i].held;
+}
+
 float InputState::KeysRaw(const Axis& axis) const {
     auto held = [this](Key k) { return GetKey(k); };
     return (AnyOf(axis.definition.positive, held) ? 1.0f : 0.0f) - (AnyOf(axis.definition.negative, held) ? 1.0f : 0.0f);
@@ -204,19 +231,26 @@ float InputState::GetAxisRaw(std::string_view name) const {
     return Raw(*a);
 }
 
-bool InputState::Held(const Button& b) const {
-    return b.scripted.held || AnyOf(b.definition.keys, [this](Key k) { return GetKey(k); }) ||
-           AnyOf(b.definition.mouseButtons, [this](int m) { return GetMouseButton(m); });
+const InputState::Switch& InputState::PadSwitch(PadButton button) const {
+    return pad_[static_cast<std::size_t>(button)];
 }
 
-bool InputState::AnyPressed(const Button& b) const {
+bool InputState::Held(const Button& b) const {
+    return b.scripted.held || AnyOf(b.definition.keys, [this](Key k) { return GetKey(k); }) ||
+           AnyOf(b.definition.mouseButtons, [this](int m) { return GetMouseButton(m); }) ||
+           AnyOf(b.definition.padButtons, [this](PadButton p) { return PadSwitch(p).held; });
+}
+
+bool InputState::AnyPressed(const Button& b, bool countMouse) const {
     return b.scripted.pressed || AnyOf(b.definition.keys, [this](Key k) { return GetKeyDown(k); }) ||
-           AnyOf(b.definition.mouseButtons, [this](int m) { return GetMouseButtonDown(m); });
+           (countMouse && AnyOf(b.definition.mouseButtons, [this](int m) { return GetMouseButtonDown(m); })) ||
+           AnyOf(b.definition.padButtons, [this](PadButton p) { return PadSwitch(p).pressed; });
 }
 
 bool InputState::AnyReleased(const Button& b) const {
     return b.scripted.released || AnyOf(b.definition.keys, [this](Key k) { return GetKeyUp(k); }) ||
-           AnyOf(b.definition.mouseButtons, [this](int m) { return GetMouseButtonUp(m); });
+           AnyOf(b.definition.mouseButtons, [this](int m) { return GetMouseButtonUp(m); }) ||
+           AnyOf(b.definition.padButtons, [this](PadButton p) { return PadSwitch(p).released; });
 }
 
 bool InputState::GetButton(std::string_view name) const {
@@ -231,6 +265,12 @@ bool InputState::GetButtonDown(std::string_view name) const {
     const Button* b = FindButton(name);
     if (!b) ReportUnknown("input button", name);
     return b && !b->wasHeld && AnyPressed(*b);
+}
+
+bool InputState::GetButtonDownWithoutMouse(std::string_view name) const {
+    const Button* b = FindButton(name);
+    if (!b) ReportUnknown("input button", name);
+    return b && !b->wasHeld && AnyPressed(*b, false);
 }
 
 bool InputState::AnyButtonDown() const {
@@ -261,6 +301,11 @@ const InputState::Button* InputState::FindButton(std::string_view name) const {
 }
 InputState::Button* InputState::FindButton(std::string_view name) {
     return const_cast<Button*>(std::as_const(*this).FindButton(name));
+}
+
+const ButtonDefinition* InputState::FindButtonDefinition(std::string_view name) const {
+    const Button* b = FindButton(name);
+    return b ? &b->definition : nullptr;
 }
 
 // Game code asks every frame; one line per unknown name keeps the log readable.

@@ -38,19 +38,24 @@ struct AxisDefinition {
     float pointerScale = 0.1f;  // axis units per pixel of pointer movement
 };
 
-// A named button: held while any of its keys or mouse buttons is.
+// A named button: held while any of its keys, mouse buttons or pad buttons is.
 struct ButtonDefinition {
     std::string name;
     std::vector<Key> keys;
     std::vector<int> mouseButtons{};
+    std::vector<PadButton> padButtons{};
 };
+
+// The buttons every input state starts with, in order.
+const std::vector<ButtonDefinition>& DefaultButtons();
 
 class InputState {
 public:
     static constexpr int MouseButtonCount = 3;
 
     // Starts with the built-in axes (Horizontal, Vertical, Mouse X, Mouse Y) and buttons
-    // (Jump, Fire1, Submit, Cancel).
+    // (Jump, Fire1, Submit, Cancel, and the gameplay actions Use, Drop, Door, Lock, Drink,
+    // Hints; DefaultButtons lists them with their keys and pad buttons).
     InputState();
 
     void AddAxis(AxisDefinition axis);
@@ -66,6 +71,7 @@ public:
     // ---- what a source reports ----
     void SetKey(Key key, bool down);
     void SetMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
+    void SetPadButton(PadButton button, bool down);
     void SetPointer(Vec2 position);              // pixels, origin bottom-left
     // Began, Moved, Ended or Canceled; Stationary is what an unmoved touch becomes.
     void SetTouch(int fingerId, Vec2 position, TouchPhase phase);
@@ -84,6 +90,10 @@ public:
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
+    bool GetPadButton(PadButton button) const;
+    // The definition of a named button (its keys and pad buttons, e.g. for a key hint);
+    // nullptr for an unknown name.
+    const ButtonDefinition* FindButtonDefinition(std::string_view name) const;
     Vec2 PointerPosition() const { return pointer_; }
     Vec2 PointerDelta() const { return pointerDelta_; }
     const std::vector<Touch>& Touches() const { return touches_; }
@@ -94,6 +104,9 @@ public:
     bool GetButton(std::string_view name) const;
     bool GetButtonDown(std::string_view name) const;
     bool GetButtonUp(std::string_view name) const;
+    // GetButtonDown as if the mouse's buttons were not part of it (a mouse press the UI
+    // took is that element's, not also the button's).
+    bool GetButtonDownWithoutMouse(std::string_view name) const;
     // Whether any named button went down this frame.
     bool AnyButtonDown() const;
 
@@ -117,6 +130,7 @@ private:
     };
 
     const Switch* MouseSwitch(int button) const;
+    const Switch& PadSwitch(PadButton button) const;  // button < Count
     const Axis* FindAxis(std::string_view name) const;
     Axis* FindAxis(std::string_view name);
     const Button* FindButton(std::string_view name) const;
@@ -124,12 +138,13 @@ private:
     float KeysRaw(const Axis& axis) const;
     float Raw(const Axis& axis) const;
     bool Held(const Button& button) const;
-    bool AnyPressed(const Button& button) const;
+    bool AnyPressed(const Button& button, bool countMouse = true) const;
     bool AnyReleased(const Button& button) const;
     void ReportUnknown(std::string_view what, std::string_view name) const;
 
     std::array<Switch, KeyCount> keys_{};
     std::array<Switch, MouseButtonCount> mouse_{};
+    std::array<Switch, PadButtonCount> pad_{};
     Vec2 pointer_{0, 0};
     Vec2 pointerDelta_{0, 0};
     bool pointerKnown_ = false;  // the first position reported is not a movement

@@ -21,4 +21,12 @@ inline constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Count);
 std::string_view KeyName(Key key);
 std::optional<Key> KeyFromName(std::string_view name);
 
+// A game controller's buttons, by their place on an Xbox-style pad.
+enum class PadButton {
+    A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight,
+    Count
+};
+
+inline constexpr std::size_t PadButtonCount = static_cast<std::size_t>(PadButton::Count);
+
 }  // namespace engine

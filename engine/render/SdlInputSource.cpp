@@ -12,6 +12,24 @@ namespace engine {
 
 namespace {
 
+std::optional<PadButton> PadButtonOf(std::uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DPadRight;
+        default: return std::nullopt;
+    }
+}
+
 std::optional<Key> KeyFromScancode(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
@@ -119,8 +137,7 @@ void SdlInputSource::Poll(const World& world, double realTime, InputState& state
                 state.SetTouch(t.fingerId, t.position, TouchPhase::Canceled);
         m.fingers.clear();
         std::fill(std::begin(m.stick), std::end(m.stick), 0.f);
-        state.SetButton("Jump", false);
-        state.SetButton("Cancel", false);
+        for (std::size_t b = 0; b < PadButtonCount; ++b) state.SetPadButton(static_cast<PadButton>(b), false);
         // Events queued before focus went are stale.
         std::erase_if(m.queue, [](const SDL_Event& e) {
             return e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN;
@@ -199,8 +216,7 @@ void SdlInputSource::Poll(const World& world, double realTime, InputState& state
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) state.SetButton("Jump", down);
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) state.SetButton("Cancel", down);
+            if (std::optional<PadButton> pad = PadButtonOf(e.cbutton.button)) state.SetPadButton(*pad, down);
             break;
         }
         default: break;

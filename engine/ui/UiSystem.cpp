@@ -102,6 +102,7 @@ void UiSystem::ProcessInput(const InputState& input) {
 
     // The mouse: left button only, as on the phone a touch has no other buttons. While it
     // is captured for looking it has no place on screen and presses nothing.
+    bool mousePressOnUi = false;
     if (Cursor::Locked()) {
         Pointer& m = PointerFor(MousePointer);
         if (m.down) Release(m, m.position, true);
@@ -110,6 +111,7 @@ void UiSystem::ProcessInput(const InputState& input) {
         const bool pressed = input.GetMouseButtonDown(0);
         const bool released = input.GetMouseButtonUp(0);
         const bool held = input.GetMouseButton(0);
+        mousePressOnUi = pressed && UiLayout::HitTest(Layout(), at).has_value();
         Pointer& m = PointerFor(MousePointer);
         if (pressed && released && held) {
             // Let go and pressed again within the frame.
@@ -157,7 +159,7 @@ void UiSystem::ProcessInput(const InputState& input) {
     std::erase_if(pointers_, [](const Pointer& p) { return p.id != MousePointer && !p.down; });
 
     // The Escape that closed the text-entry panel is not a shortcut as well.
-    if (!keyboardShown) PressShortcuts(input);
+    if (!keyboardShown) PressShortcuts(input, mousePressOnUi);
 
     // What the drawing shows as hovered and pressed.
     hovered_ = ClickHandlerAt(PointerFor(MousePointer).position);
@@ -254,12 +256,15 @@ void UiSystem::Release(Pointer& p, Vec2 position, bool canceled) {
     }
 }
 
-void UiSystem::PressShortcuts(const InputState& input) {
+void UiSystem::PressShortcuts(const InputState& input, bool mousePressOnUi) {
     // An open list has the screen first (as the text-entry panel has the keys).
     if (!input.AnyButtonDown() || TouchScreenKeyboard::IsVisible() || OpenList()) return;
     std::vector<ButtonShortcut*> pressed;
+    auto down = [&](const std::string& button) {
+        return mousePressOnUi ? input.GetButtonDownWithoutMouse(button) : input.GetButtonDown(button);
+    };
     for (ButtonShortcut* s : world_.FindObjectsOfType<ButtonShortcut>())
-        if (s->Enabled() && input.GetButtonDown(s->button)) pressed.push_back(s);
+        if (s->Enabled() && down(s->button)) pressed.push_back(s);
     if (pressed.empty()) return;
 
     // Chosen before any click runs: a click changes what is on screen (it opens the

@@ -100,7 +100,10 @@ private:
     void Move(Pointer& p, Vec2 position);
     void Release(Pointer& p, Vec2 position, bool canceled);
     void Drag(Slider& slider, Vec2 position);
-    void PressShortcuts(const InputState& input);
+    // A mouse press that landed on the UI belongs to what it landed on: it clicks that
+    // element on release and is no shortcut's press (left mouse fires, but a click on the
+    // drop button must not fire as well).
+    void PressShortcuts(const InputState& input, bool mousePressOnUi);
     std::optional<UiRect> RectOf(const GameObject& object) const;
     std::optional<DropdownListLayout> OpenList() const;
     // The object under the point that would get a click, if any.

@@ -4,7 +4,9 @@
 // driven by scripted keys (tests/fixtures/input/StairClimb.txt), climbs the staircase from
 // the ground floor to the upper floor. The room doors hang closed on their hinges, stop a
 // ray, open for an enemy walking into their doorway and close after her; the elevator
-// rides to the upper stop and swaps its stop doors.
+// rides to the upper stop and swaps its stop doors; and the probe, driven by scripted keys
+// (tests/fixtures/input/KitchenCutter.txt), picks the cutter in the kitchen and drops it on
+// the kitchen floor.
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
@@ -19,6 +21,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/SceneIO.h"
 #include "engine/ui/ScriptInputSource.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
@@ -27,7 +30,11 @@
 #include "game/doors/DoorOpenWhenEnemyHitScript.h"
 #include "game/doors/DoorRotationLite.h"
 #include "game/fixtures/ElevatorScript.h"
+#include "game/enemies/EnemyScript.h"
+#include "game/interaction/DetectObjectThroughRayCast.h"
+#include "RunSupport.h"
 #include "support/TempDir.h"
+#include "support/WorldSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +251,75 @@ TEST(HouseObjectives, WalkingIntoTheShownFinishPointCompletesItsObjective) {
         for (int i = 0; i < 10 * 60 && house.world.GetTime().timeScale > 0; ++i) house.world.Tick(1.0f / 60);
         EXPECT_EQ(house.world.GetTime().timeScale, 0);  // won: the dialog froze the game
     }
+}
+
+TEST(HouseWalk, ScriptedKeysPickTheCutterInTheKitchenAndDropItOnTheFloor) {
+    auto script = std::make_unique<ScriptInputSource>();
+    ASSERT_TRUE(script->Load(testing_support::Fixture("input/KitchenCutter.txt")));
+    HouseWorld house(2, std::move(script));  // a level without the tutorial over the controls
+    ASSERT_TRUE(house.loaded);
+    World& world = house.world;
+    world.Tick(1.0f / 60);
+    GameObject* player = world.Find("Player_1");
+    ASSERT_NE(player, nullptr);
+    auto* probe = player->GetComponent<DetectObjectThroughRayCast>();
+    ASSERT_NE(probe, nullptr);
+    GameObject* cutter = nullptr;
+    for (auto& o : world.Objects())
+        if (o->IsAlive() && o->CompareTag("Cutter")) cutter = o.get();
+    ASSERT_NE(cutter, nullptr);
+
+    // East of the kitchen table (where the controller settles it, clear of the furniture),
+    // the eye on the middle of the cutter's box.
+    player->GetTransform().SetPositionAndRotation(Vec3(4.3f, 0.85f, 7.5f), Quat(1, 0, 0, 0));
+    world.Tick(1.0f / 60);
+    auto* box = cutter->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    const Vec3 aim = cutter->GetTransform().TransformPoint(box->Center());
+    auto* controller = player->GetComponent<FirstPersonController>();
+    ASSERT_NE(controller, nullptr);
+    Transform& eye = controller->camera->GetTransform();
+    const Vec3 d = aim - eye.Position();
+    const float yaw = std::atan2(d.x, d.z) * Math::Rad2Deg;
+    const float pitch = -std::atan2(d.y, std::hypot(d.x, d.z)) * Math::Rad2Deg;
+    player->GetTransform().SetRotation(Math::Euler(Vec3(0, yaw, 0)));
+    eye.SetLocalEulerAngles(Vec3(pitch, 0, 0));
+    controller->look.Init(player->GetTransform(), &eye);
+
+    testing_support::RunFor(world, 0.4, 1.0f / 60);
+    EXPECT_EQ(probe->ValueCheck, 5);
+    EXPECT_TRUE(testing_support::Named(world, "PickButton_1")->ActiveSelf());
+    testing_support::RunFor(world, 0.3, 1.0f / 60);  // E went down once
+    ASSERT_TRUE(probe->beingCarried);
+    EXPECT_EQ(probe->Hand(), cutter);
+    EXPECT_EQ(cutter->GetTransform().Parent(), &testing_support::Named(world, "PickObjectLocation_1")->GetTransform());
+    EXPECT_EQ(testing_support::Named(world, "ObjectName_1")->GetComponent<Text>()->text, "Cutter");
+    EXPECT_TRUE(testing_support::Named(world, "DropButton_1")->ActiveSelf());
+    EXPECT_FALSE(testing_support::Named(world, "PickButton_1")->ActiveSelf());
+
+    testing_support::RunFor(world, 2.3, 1.0f / 60);  // the step aside, G, and the fall
+    EXPECT_FALSE(probe->beingCarried);
+    EXPECT_EQ(cutter->GetTransform().Parent(), nullptr);
+    const Vec3 landed = cutter->GetTransform().Position();
+    // Down from the table's height to the floor. (A thin thing falling onto the floor's
+    // triangles comes to rest a little inside the floor's slab: see the architecture notes.)
+    EXPECT_LT(landed.y, 0.1f);
+    EXPECT_GT(landed.x, 0.5f);  // in the kitchen
+    EXPECT_LT(landed.x, 4.9f);
+    EXPECT_GT(landed.z, 7.9f);
+    EXPECT_LT(landed.z, 10.5f);
+
+    // The landing noise is the landing sound's (ObjectHitGroundScript on the house's loose
+    // objects) and the source is kept by the player's health component: both come from
+    // their own work, and this run checks the whole flow once they are in the house.
+    if (!Registry::Get().Find("ObjectHitGroundScript") || !cutter->GetComponent("ObjectHitGroundScript") ||
+        !player->GetComponent("PlayerHealthScript"))
+        GTEST_SKIP() << "the cutter's landing sound or the player's health is not in the house yet";
+    EXPECT_TRUE(EnemyScript::ObjectHitonGroundCheck);
+    const Json dump = SceneIO::DumpScene(world);
+    const Json* body = e2e::FindObject(dump["objects"], "Player_1");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(e2e::FieldsOf(*body, "PlayerHealthScript")["TempGameObject"]["object"], cutter->Id());
 }
 
 }  // namespace

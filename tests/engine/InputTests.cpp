@@ -124,6 +124,46 @@ TEST(InputButtons, DownAndUpFollowTheButtonNotEachOfItsInputs) {
     }
 }
 
+// Every on-screen action has a key and a pad button through the input map, and the map
+// can be rebound by name.
+TEST(InputButtons, GameplayActionsGoDownOnceByTheirKeyOrTheirPadButton) {
+    struct Case {
+        const char* name;
+        Key key;
+        PadButton pad;
+    };
+    const Case cases[] = {{"Use", Key::E, PadButton::X},       {"Drop", Key::G, PadButton::Y},
+                          {"Door", Key::F, PadButton::DPadUp}, {"Lock", Key::R, PadButton::DPadRight},
+                          {"Drink", Key::Q, PadButton::DPadDown}, {"Hints", Key::H, PadButton::Back},
+                          {"Jump", Key::Space, PadButton::A},  {"Cancel", Key::Escape, PadButton::B},
+                          {"Fire1", Key::LeftControl, PadButton::RightShoulder}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputState state;
+        for (bool byPad : {false, true}) {
+            auto press = [&](bool down) { byPad ? state.SetPadButton(c.pad, down) : state.SetKey(c.key, down); };
+            state.ClearFrame();
+            press(true);
+            EXPECT_TRUE(state.GetButtonDown(c.name));
+            state.ClearFrame();  // held: no second press
+            EXPECT_TRUE(state.GetButton(c.name));
+            EXPECT_FALSE(state.GetButtonDown(c.name));
+            state.ClearFrame();
+            press(false);
+            EXPECT_TRUE(state.GetButtonUp(c.name));
+        }
+        const ButtonDefinition* definition = state.FindButtonDefinition(c.name);
+        ASSERT_NE(definition, nullptr);
+        EXPECT_EQ(definition->keys.front(), c.key);
+    }
+    InputState rebound;
+    rebound.AddButton({.name = "Use", .keys = {Key::U}, .padButtons = {PadButton::A}});
+    rebound.SetKey(Key::E, true);
+    EXPECT_FALSE(rebound.GetButtonDown("Use"));
+    rebound.SetKey(Key::U, true);
+    EXPECT_TRUE(rebound.GetButtonDown("Use"));
+}
+
 TEST_F(InputErrors, UnknownAxisOrButtonIsLoggedOnceAndReadsAsRest) {
     LogCapture log;
     InputState state;

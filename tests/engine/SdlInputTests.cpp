@@ -165,6 +165,36 @@ TEST_F(SdlInput, SticksDriveTheAxesOnlyOutsideTheDeadZone) {
     EXPECT_TRUE(state.GetButtonDown("Jump"));
 }
 
+TEST_F(SdlInput, PadButtonsReachTheNamedButtonsTheInputMapGivesThem) {
+    const std::pair<SDL_GameControllerButton, const char*> cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, "Jump"},          {SDL_CONTROLLER_BUTTON_B, "Cancel"},
+        {SDL_CONTROLLER_BUTTON_X, "Use"},           {SDL_CONTROLLER_BUTTON_Y, "Drop"},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "Door"},    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Lock"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Drink"}, {SDL_CONTROLLER_BUTTON_BACK, "Hints"},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Fire1"},
+    };
+    auto pad = [&](SDL_GameControllerButton button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = static_cast<Uint8>(button);
+        source.QueueEvent(e);
+    };
+    for (auto [button, name] : cases) {
+        SCOPED_TRACE(name);
+        pad(button, true);
+        Frame();
+        EXPECT_TRUE(state.GetButtonDown(name));
+        pad(button, false);
+        Frame();
+        EXPECT_TRUE(state.GetButtonUp(name));
+    }
+    pad(SDL_CONTROLLER_BUTTON_X, true);  // held when the window loses focus
+    Frame();
+    source.ReleaseAll();
+    Frame();
+    EXPECT_TRUE(state.GetButtonUp("Use"));
+}
+
 TEST_F(SdlInput, ReleaseAllLetsGoOfWhatIsHeldAndDropsStalePresses) {
     Key(SDL_SCANCODE_W, true);
     Finger(3, 0.5f, 0.5f, SDL_FINGERDOWN);

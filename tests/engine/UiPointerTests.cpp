@@ -448,6 +448,37 @@ TEST_F(UiPointerTest, ShortcutsPressOnlyTheButtonAClickWouldReach) {
     }
 }
 
+// Left mouse fires (a shortcut on "Fire1"), but a mouse press that lands on the UI is that
+// element's: clicking another button must not fire as well.
+TEST_F(UiPointerTest, AMousePressOnTheUiIsNoShortcutsPress) {
+    struct Case {
+        const char* what;
+        Vec2 at;
+        bool fieldCatchesThePointer;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"on the Quit button", {700, 100}, false, {"Ping 20", "Ping 21", "Ping 2"}},
+        {"on the look field", {1600, 400}, true, {}},
+        {"on nothing of the UI", {1600, 400}, false, {"Ping 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShortcutScreen s;
+        s.play->GetComponent<ButtonShortcut>()->button = "Fire1";
+        s.field->GetComponent<Image>()->raycastTarget = c.fieldCatchesThePointer;
+        s.Frame([&](InputState& in) { in.SetPointer(c.at); });
+        s.Frame([&](InputState& in) { in.SetMouseButton(0, true); });
+        s.Frame([&](InputState& in) { in.SetMouseButton(0, false); });
+        EXPECT_EQ(s.probe->calls, c.calls);
+    }
+    ShortcutScreen keys;  // the button's key still fires wherever the mouse is
+    keys.play->GetComponent<ButtonShortcut>()->button = "Fire1";
+    keys.Frame([](InputState& in) { in.SetPointer({700, 100}); });
+    keys.Frame([](InputState& in) { in.SetKey(Key::LeftControl, true); });
+    EXPECT_EQ(keys.probe->calls, (std::vector<std::string>{"Ping 1"}));
+}
+
 TEST_F(UiPointerTest, OneEscapeOpensThePanelAndTheNextClosesIt) {
     ShortcutScreen s;
     s.Frame();
