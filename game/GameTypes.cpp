@@ -14,6 +14,11 @@
 #include "game/frontend/QuitGame.h"
 #include "game/frontend/SaveNotice.h"
 #include "game/frontend/TakeScreenshot.h"
+#include "game/items/BatteryandOilSpawnScript.h"
+#include "game/items/DrinkSpawnScript.h"
+#include "game/items/ObjectColliderScript.h"
+#include "game/items/ObjectHitGroundScript.h"
+#include "game/items/ObjectRandomAppearScript.h"
 #include "game/player/LifeTimerCounter.h"
 
 namespace game {
@@ -37,6 +42,11 @@ void RegisterGameTypes() {
     registry.Register<PauseWhileShown>("PauseWhileShown");
     registry.Register<QuitGame>("QuitGame");
     registry.Register<SaveNotice>("SaveNotice");
+    registry.Register<ObjectHitGroundScript>("ObjectHitGroundScript");
+    registry.Register<ObjectColliderScript>("ObjectColliderScript");
+    registry.Register<BatteryandOilSpawnScript>("BatteryandOilSpawnScript");
+    registry.Register<ObjectRandomAppearScript>("ObjectRandomAppearScript");
+    registry.Register<DrinkSpawnScript>("DrinkSpawnScript");
 }
 
 }  // namespace game

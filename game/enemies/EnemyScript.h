@@ -10,5 +10,8 @@ public:
     // A noise is pending; its source is PlayerHealthScript::TempGameObject.
     static inline bool ObjectHitonGroundCheck = false;
 
+    // Back to the patrol: a noisy object calls it when an enemy has reached it.
+    void ResetPatrollingFunction() {}
+
     static void Reflect(engine::TypeBuilder<EnemyScript>&) {}
 };
