@@ -173,6 +173,40 @@ TEST(HouseLooseObjects, WalkingPastAShelfByADoorwayKnocksItsObjectDownToTheFloor
     }
 }
 
+// Each kind of loose object let go above the kitchen floor lands with its own sound and
+// becomes the noise's source.
+TEST(HouseLooseObjects, EachKindFallsOnTheKitchenFloorWithItsOwnSound) {
+    struct Case {
+        const char* entry;
+        const char* node;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {"KitchenPlate1", "Plate", "plate_shatter"}, {"KitchenPot", "Pot", "pot_clang"},
+        {"LaundryBottle", "Bottle", "bottle_clink"}, {"ParlourBook1", "Book", "book_thud"},
+        {"KitchenMug", "Mug", "ceramic_knock"},      {"Cutter", "Cutter", "item_drop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        House house(1);
+        ASSERT_TRUE(house.loaded);
+        GameObject* object = house.Child(c.entry, c.node);
+        ASSERT_NE(object, nullptr);
+        object->GetTransform().SetPosition({1.6f, 1.0f, 6.4f});
+        object->GetComponent<Rigidbody>()->isKinematic = false;
+        testing_support::RunFor(house.world, 1.5, kFrame);
+        EXPECT_EQ(noise::Source(house.world), object);
+        int sounded = 0;
+        auto* audio = house.world.GetSystem<AudioSystem>();
+        for (const AudioEvent& e : static_cast<RecordingAudioOutput&>(audio->Output()).Events())
+            if (e.kind == AudioEventKind::Play && e.object == c.node) {
+                EXPECT_EQ(e.clip, c.clip);
+                ++sounded;
+            }
+        EXPECT_GE(sounded, 1);
+    }
+}
+
 // Whatever falls anywhere a player can drop it lands on a collider tagged "Floor": rooms of
 // every storey, the stairs' ramps and landings, the loft stair, the pit's bottom, the garden,
 // the garage, the board across the pantry's sill and the lift's cabin.
