@@ -2,7 +2,7 @@
 // a floor tagged "Floor", a box called Surface whose tag each case sets, a ledge with a jar
 // overhanging its edge and a knock volume in front of it, a plate and a pot held kinematic
 // above the floor, a book above the surface, the player's body (with the health component
-// that keeps the noise's source) and an enemy ("Enemy", with its controller) out of the way.
+// that keeps the noise's source) and an enemy's body ("Enemy") out of the way.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
