@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace engine;
@@ -113,6 +114,25 @@ TEST_F(LandingNoiseTest, OnlyASurfaceTaggedFloorMakesANoise) {
             EXPECT_EQ(Source(), Named("Book"));
         }
     }
+}
+
+// Dropped onto a steep untagged surface, the book is silent on it and sounds once it has slid
+// off onto the floor.
+TEST_F(LandingNoiseTest, AnObjectSlidingOffFurnitureSoundsOnlyOnTheFloor) {
+    GameObject* surface = Named("Surface");
+    surface->GetTransform().SetEulerAngles({0, 0, 45});
+    world.Tick(kStep);
+    Release("Book");
+    bool soundedAbove = false;
+    for (int i = 0; i < 150; ++i) {
+        world.Tick(kStep);
+        if (noise::Pending() && Named("Book")->GetTransform().Position().y > 0.3f) soundedAbove = true;
+    }
+    EXPECT_FALSE(soundedAbove);
+    EXPECT_TRUE(noise::Pending());
+    EXPECT_EQ(Source(), Named("Book"));
+    EXPECT_LT(Named("Book")->GetTransform().Position().y, 0.3f);
+    EXPECT_GT(std::abs(Named("Book")->GetTransform().Position().x - 6), 0.4f) << "slid off the surface";
 }
 
 // An enemy reaching the noisy object lowers the flag; any other body does not.
