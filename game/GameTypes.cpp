@@ -30,6 +30,11 @@
 #include "game/interaction/DetectObjectThroughRayCast.h"
 #include "game/interaction/OrignalCardScript.h"
 #include "game/interaction/ProbeReticle.h"
+#include "game/items/BatteryandOilSpawnScript.h"
+#include "game/items/DrinkSpawnScript.h"
+#include "game/items/ObjectColliderScript.h"
+#include "game/items/ObjectHitGroundScript.h"
+#include "game/items/ObjectRandomAppearScript.h"
 #include "game/player/LifeTimerCounter.h"
 
 namespace game {
@@ -69,6 +74,11 @@ void RegisterGameTypes() {
     registry.Register<DetectObjectThroughRayCast>("DetectObjectThroughRayCast");
     registry.Register<OrignalCardScript>("OrignalCardScript");
     registry.Register<ProbeReticle>("ProbeReticle");
+    registry.Register<ObjectHitGroundScript>("ObjectHitGroundScript");
+    registry.Register<ObjectColliderScript>("ObjectColliderScript");
+    registry.Register<BatteryandOilSpawnScript>("BatteryandOilSpawnScript");
+    registry.Register<ObjectRandomAppearScript>("ObjectRandomAppearScript");
+    registry.Register<DrinkSpawnScript>("DrinkSpawnScript");
 }
 
 }  // namespace game

@@ -20,7 +20,11 @@ Layout entries (all positions in plan metres: x east, z north, y up from the gro
   components, nodes, children), children [entries], doors [hinge marker names, or
   {"hinge": NAME, "fields": {...}} to change that door's DoorRotationLite fields] (a model's
   hinge markers that get a room door each), mount {NODE: entry} (an entry placed at a
-  model's marker node, e.g. a lock on the main door's Mount_OldLock).
+  model's marker node, e.g. a lock on the main door's Mount_OldLock), loose (true or {sound,
+  knock}: the item's `node` becomes a loose object, kinematic until picked up or knocked down,
+  with a landing volume a little larger than its mesh and a landing sound, by default the one
+  the layout's "loose" table gives its model; knock {at, size} adds a "KnockVolume" trigger
+  child at `at` in the entry's frame that the player's body knocks the object down with).
 
 A reference in a component's fields may name its object instead of giving an id:
 {"object": "Name"} or {"object": "Parent/Child"} (a path of names, each a child of the one
@@ -158,6 +162,25 @@ def read_model(name, cache={}):
     return cache[name]
 
 
+def node_bounds(name, node, cache={}):
+    """The local bounds (min, max) of the mesh on node `node` of assets/models/NAME.glb, in game axes."""
+    key = (name, node)
+    if key not in cache:
+        with open(os.path.join(ROOT, "assets", "models", name + ".glb"), "rb") as f:
+            data = f.read()
+        size = struct.unpack("<I", data[12:16])[0]
+        gltf = json.loads(data[20:20 + size])
+        found = next(n for n in gltf["nodes"] if n.get("name") == node)
+        lo, hi = [1e9] * 3, [-1e9] * 3
+        for prim in gltf["meshes"][found["mesh"]]["primitives"]:
+            acc = gltf["accessors"][prim["attributes"]["POSITION"]]
+            lo = [min(a, b) for a, b in zip(lo, acc["min"])]
+            hi = [max(a, b) for a, b in zip(hi, acc["max"])]
+        # The loader mirrors glTF's x into the game's.
+        cache[key] = ([-hi[0], lo[1], lo[2]], [-lo[0], hi[1], hi[2]])
+    return cache[key]
+
+
 def merge(into, entry):
     """Adds a node entry to a nodes table, joining what two entries say about one node."""
     for key, value in entry.items():
@@ -198,6 +221,9 @@ class Builder:
                 for v in value:
                     reserve(v)
         reserve(layout.get("groups", layout))
+        # Loose objects' nodes count from their own start, so making an object loose moves no
+        # other object's id.
+        self.next_loose_id = layout.get("loose", {}).get("firstId", 6000)
 
     def new_id(self):
         while self.next_id in self.fixed:
@@ -300,6 +326,8 @@ class Builder:
         # An item's or a prop's tag goes on its model's node, which carries the collider.
         if "node" in entry and "tag" in entry:
             merge(nodes.setdefault(entry["node"], {}), {"tag": entry["tag"]})
+        if entry.get("loose"):
+            merge(nodes.setdefault(entry["node"], {}), self.loose(entry, children))
         # A lamp's own light is replaced by one of the layout's strength.
         if entry.get("lamp"):
             lamp = dict(self.layout["lamp"])
@@ -394,6 +422,28 @@ class Builder:
             for c in o.get("children", []):
                 walk(c)
         walk(tree)
+    def loose(self, entry, children):
+        """What makes an item's node a loose object: its body, landing volume and sound; a
+        knock volume beside it goes into `children`."""
+        rule = self.layout["loose"]
+        opts = entry["loose"] if isinstance(entry["loose"], dict) else {}
+        node_id = self.next_loose_id
+        self.next_loose_id += 1
+        lo, hi = node_bounds(entry["model"], entry["node"])
+        m = rule["margin"]
+        size = [round(b - a + 2 * m, 3) for a, b in zip(lo, hi)]
+        center = [round((a + b) / 2, 3) for a, b in zip(lo, hi)]
+        clip = opts.get("sound", rule["sounds"][entry["model"]])
+        out = {"id": node_id, "box": {"size": size, "center": center, "trigger": True}, "components": [
+            {"type": "Rigidbody", "fields": {"isKinematic": True}},
+            {"type": "AudioSource", "fields": dict(rule["source"], clip=clip)},
+            {"type": "ObjectHitGroundScript", "fields": {"Sound": {"object": node_id, "component": "AudioSource"}}}]}
+        if "knock" in opts:
+            k = opts["knock"]
+            children.append(self.node_entry("KnockVolume", {
+                "at": k["at"], "layer": "Ignore Raycast", "box": {"size": k["size"], "trigger": True},
+                "components": [{"type": "ObjectColliderScript", "fields": {"rb": {"object": node_id, "component": "Rigidbody"}}}]}))
+        return out
 
     def world(self):
         groups = []
