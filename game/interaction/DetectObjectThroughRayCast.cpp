@@ -1,6 +1,7 @@
 #include "game/interaction/DetectObjectThroughRayCast.h"
 
 #include "engine/core/Transform.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
@@ -11,7 +12,6 @@
 #include "game/enemies/NoiseSignal.h"
 #include "game/interaction/OrignalCardScript.h"
 #include "game/interaction/ProbeUi.h"
-#include "game/interaction/WaterParticles.h"
 
 #include <string>
 
@@ -216,19 +216,29 @@ engine::Routine DetectObjectThroughRayCast::TextTimeDelay() {
 
 // ------------------------------------------------------------------ trigger volumes
 
+namespace {
+// A tap's water: the effect on that object; an object without one is left as it is.
+void RunWater(GameObject* water, bool on) {
+    auto* effect = water ? water->GetComponent<engine::ParticleSystem>() : nullptr;
+    if (!effect) return;
+    if (on) effect->Play();
+    else effect->Stop();
+}
+}  // namespace
+
 void DetectObjectThroughRayCast::OnTriggerEnter(engine::Collider& other) {
     const std::string& tag = other.Tag();
     if (tag == "Tap1") {
-        WaterParticles::Play(FirstParticle.Get());
-        WaterParticles::Play(SecondParticle.Get());
+        RunWater(FirstParticle.Get(), true);
+        RunWater(SecondParticle.Get(), true);
         Play(TapSound);
     } else if (tag == "TapStop") {
         for (const Ref<GameObject>* water : {&FirstParticle, &SecondParticle, &ThirdParticle, &ForthParticle})
-            WaterParticles::Stop(water->Get());
+            RunWater(water->Get(), false);
         Stop(TapSound);
     } else if (tag == "Tap2") {
-        WaterParticles::Play(ThirdParticle.Get());
-        WaterParticles::Play(ForthParticle.Get());
+        RunWater(ThirdParticle.Get(), true);
+        RunWater(ForthParticle.Get(), true);
         Play(TapSound);
     } else if (tag == "ToyHorse") {
         SetBool(ToyHorseAnimator, "Play", true);

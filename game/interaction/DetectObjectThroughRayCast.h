@@ -46,7 +46,7 @@ public:
     engine::Ref<engine::GameObject> Player;
     engine::Ref<engine::Animator> ToyHorseAnimator;
     engine::Ref<engine::GameObject> WindowOutPoint, WindowEnterPoint;
-    // The taps' running water: objects carrying a particle effect (played through WaterParticles).
+    // The taps' running water: objects carrying a particle effect, played and stopped by the taps' volumes.
     engine::Ref<engine::GameObject> FirstParticle, SecondParticle, ThirdParticle, ForthParticle;
     engine::Ref<engine::GameObject> PickButton, DropButton, DoorOpenButton, DrawOpenButton, WindowEnterButton,
         WindowOutButton, LockButton, FireButton, DrinkButton;

@@ -13,6 +13,7 @@
 #include "engine/character/FirstPersonController.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Collider.h"
@@ -309,17 +310,55 @@ TEST(HouseWalk, ScriptedKeysPickTheCutterInTheKitchenAndDropItOnTheFloor) {
     EXPECT_GT(landed.z, 7.9f);
     EXPECT_LT(landed.z, 10.5f);
 
-    // The landing noise is the landing sound's (ObjectHitGroundScript on the house's loose
-    // objects) and the source is kept by the player's health component: both come from
-    // their own work, and this run checks the whole flow once they are in the house.
-    if (!Registry::Get().Find("ObjectHitGroundScript") || !cutter->GetComponent("ObjectHitGroundScript") ||
-        !player->GetComponent("PlayerHealthScript"))
-        GTEST_SKIP() << "the cutter's landing sound or the player's health is not in the house yet";
+    // The landing raised the noise, and the player's health keeps the cutter as its source.
+    ASSERT_NE(cutter->GetComponent("ObjectHitGroundScript"), nullptr);
     EXPECT_TRUE(EnemyScript::ObjectHitonGroundCheck);
     const Json dump = SceneIO::DumpScene(world);
     const Json* body = e2e::FindObject(dump["objects"], "Player_1");
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(e2e::FieldsOf(*body, "PlayerHealthScript")["TempGameObject"]["object"], cutter->Id());
+}
+
+// Walking into a tap's volume turns on both of its fixture's taps; the stop volume at the
+// bathroom door turns every tap off.
+TEST(HouseTaps, TheTapVolumesRunTheWaterAndTheStopVolumeEndsIt) {
+    HouseWorld house(2);
+    ASSERT_TRUE(house.loaded);
+    World& world = house.world;
+    world.Tick(1.0f / 60);
+    GameObject* player = world.FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* probe = player->GetComponent<DetectObjectThroughRayCast>();
+    ASSERT_NE(probe, nullptr);
+    for (GameObject* water : {probe->FirstParticle.Get(), probe->SecondParticle.Get(), probe->ThirdParticle.Get(),
+                              probe->ForthParticle.Get()}) {
+        ASSERT_NE(water, nullptr);
+        EXPECT_EQ(water->Name(), "Water");
+    }
+    auto playing = [&](const char* fixture) {
+        int n = 0;
+        for (auto* fx : world.FindObjectsOfType<ParticleSystem>())
+            for (const Transform* t = &fx->GetTransform(); t; t = t->Parent())
+                if (t->GetGameObject().Name() == fixture) {
+                    n += fx->GetGameObject().Name() == "Water" && fx->IsPlaying();
+                    break;
+                }
+        return n;
+    };
+    auto stand = [&](const char* volume) {
+        GameObject* v = world.FindWithTag(volume);  // the fixtures have nodes of the same names
+        ASSERT_NE(v, nullptr) << volume;
+        player->GetTransform().SetPosition(v->GetTransform().Position() + Vec3(0, -0.15f, 0));
+        for (int i = 0; i < 10; ++i) world.Tick(1.0f / 60);
+    };
+    EXPECT_EQ(playing("Bathtub") + playing("WashBasin") + playing("KitchenSink"), 0);
+    stand("Tap1");
+    EXPECT_EQ(playing("Bathtub"), 2);
+    EXPECT_EQ(playing("WashBasin"), 0);
+    stand("Tap2");
+    EXPECT_EQ(playing("WashBasin"), 2);
+    stand("TapStop");
+    EXPECT_EQ(playing("Bathtub") + playing("WashBasin"), 0);
 }
 
 }  // namespace
