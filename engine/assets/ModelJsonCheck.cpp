@@ -286,6 +286,42 @@ bool GlbJson(std::string_view bytes, std::string_view& out, std::string& error) 
     return true;
 }
 
+namespace {
+
+// Buffer views inside the buffers they name, as declared. tinygltf hands an embedded image's
+// view to the image reader while it loads, before anything of ours can look at it, and takes
+// the view's range on trust there.
+bool CheckViews(const json& gltf, std::string& error) {
+    const auto views = gltf.find("bufferViews");
+    if (views == gltf.end()) return true;
+    const auto buffers = gltf.find("buffers");
+    const std::size_t bufferCount = buffers == gltf.end() ? 0 : buffers->size();
+    for (std::size_t i = 0; i < views->size(); ++i) {
+        const json& view = (*views)[i];
+        const std::string name = "buffer view " + std::to_string(i);
+        const auto buffer = view.find("buffer");
+        if (buffer == view.end() || !buffer->is_number_integer() || buffer->get<long long>() < 0 ||
+            static_cast<std::size_t>(buffer->get<long long>()) >= bufferCount) {
+            error = name + " names no buffer of the file";
+            return false;
+        }
+        const json& b = (*buffers)[buffer->get<std::size_t>()];
+        const auto number = [](const json& o, const char* key) {
+            const auto it = o.find(key);
+            return it != o.end() && it->is_number_integer() ? it->get<long long>() : 0LL;
+        };
+        const long long size = number(b, "byteLength"), offset = number(view, "byteOffset"),
+                        length = number(view, "byteLength");
+        if (offset < 0 || length < 0 || offset > size || length > size - offset) {
+            error = name + " runs past the end of its buffer";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Check(const json& gltf, std::string& error) {
     if (!gltf.is_object()) {
         error = "the JSON must be an object";
@@ -296,7 +332,8 @@ bool Check(const json& gltf, std::string& error) {
         error = where.substr(1) + " is not a finite number";  // the path starts with its first "."
         return false;
     }
-    return CheckObject(gltf, "root", "", error);
+    if (!CheckObject(gltf, "root", "", error)) return false;
+    return CheckViews(gltf, error);
 }
 
 }  // namespace engine::ModelJson

@@ -372,6 +372,13 @@ TEST_F(ModelFiles, BrokenFilesAreRefusedWithOneErrorAndTheSceneGoesOn) {
          "runs past the end of its buffer view"},
         {"view past its buffer", [](GltfFile& f) { f.json["bufferViews"][0]["byteLength"] = 100000; },
          "buffer view 0 runs past the end of its buffer"},
+        // An embedded image's view is read while the file loads: its range is checked first.
+        {"image view past its buffer",
+         [](GltfFile& f) {
+             f.json["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 8}, {"byteLength", 100000}});
+             f.json["images"] = Json::array({Json{{"bufferView", f.json["bufferViews"].size() - 1}, {"mimeType", "image/png"}}});
+         },
+         "runs past the end of its buffer"},
         {"buffer length that lies (.glb)", [](GltfFile& f) { f.json["buffers"][0]["byteLength"] = 4000000000u; },
          "Invalid `byteLength'"},
         {"buffer length that lies (.gltf)", [](GltfFile& f) { f.json["buffers"][0]["byteLength"] = 4000000000u; },
@@ -511,3 +518,18 @@ TEST_F(ModelFiles, NamesFromSceneDataStayPlainAndAMissingModelSaysSo) {
 }
 
 }  // namespace
+
+// Files the model fuzzer found faults with (tests/fixtures/models/found): each is refused with
+// its reason and nothing is read out of bounds (the debug build's sanitizers watch this).
+TEST(ModelFilesFound, EveryFileTheFuzzerFoundIsRefused) {
+    const std::filesystem::path folder = testing_support::Fixture("models/found");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        std::string error;
+        EXPECT_EQ(engine::Model::Read(entry.path().string(), &error), nullptr);
+        EXPECT_NE(error.find(entry.path().filename().string()), std::string::npos) << error;
+    }
+    EXPECT_GT(files, 0);
+}
