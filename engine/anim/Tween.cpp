@@ -22,15 +22,23 @@ float Evaluate(Ease ease, float u) {
     return u;
 }
 
+namespace {
+// How far along a motion is after a step of `dt`: 1 once it has arrived.
+float Advance(float& elapsed, float seconds, float dt) {
+    elapsed += dt;
+    return seconds > 0 ? std::min(elapsed / seconds, 1.0f) : 1.0f;
+}
+}  // namespace
+
 void Tween::MoveTo(const Vec3& target, float seconds, Space space, Ease ease, std::function<void()> onComplete) {
     const Transform& t = GetTransform();
-    move_ = Motion<Vec3>{space == Space::Self ? t.LocalPosition() : t.Position(), target, seconds, 0, space, ease,
+    move_ = TweenMotion<Vec3>{space == Space::Self ? t.LocalPosition() : t.Position(), target, seconds, 0, space, ease,
                          std::move(onComplete)};
 }
 
 void Tween::RotateTo(const Vec3& degrees, float seconds, Space space, Ease ease, std::function<void()> onComplete) {
     const Transform& t = GetTransform();
-    turn_ = Motion<Quat>{space == Space::Self ? t.LocalRotation() : t.Rotation(), Math::Euler(degrees), seconds, 0,
+    turn_ = TweenMotion<Quat>{space == Space::Self ? t.LocalRotation() : t.Rotation(), Math::Euler(degrees), seconds, 0,
                          space, ease, std::move(onComplete)};
 }
 
@@ -41,27 +49,24 @@ void Tween::Stop() {
 
 void Tween::FixedUpdate() {
     const float dt = Time().deltaTime;
-    // Advances a motion one step; true when it has arrived.
-    auto step = [dt](auto& m, auto&& pose, auto&& set) {
-        m.elapsed += dt;
-        const float u = m.seconds > 0 ? std::min(m.elapsed / m.seconds, 1.0f) : 1.0f;
-        set(u >= 1 ? m.to : pose(m.from, m.to, Evaluate(m.ease, u)));
-        return u >= 1;
-    };
     Transform& t = GetTransform();
     std::function<void()> done[2];
     if (move_) {
-        const Space space = move_->space;
-        if (step(*move_, [](const Vec3& a, const Vec3& b, float e) { return a + (b - a) * e; },
-                 [&](const Vec3& p) { space == Space::Self ? t.SetLocalPosition(p) : t.SetPosition(p); })) {
+        const float u = Advance(move_->elapsed, move_->seconds, dt);
+        const Vec3 p = u >= 1 ? move_->to : move_->from + (move_->to - move_->from) * Evaluate(move_->ease, u);
+        if (move_->space == Space::Self) t.SetLocalPosition(p);
+        else t.SetPosition(p);
+        if (u >= 1) {
             done[0] = std::move(move_->onComplete);
             move_.reset();
         }
     }
     if (turn_) {
-        const Space space = turn_->space;
-        if (step(*turn_, [](const Quat& a, const Quat& b, float e) { return Math::Slerp(a, b, e); },
-                 [&](const Quat& q) { space == Space::Self ? t.SetLocalRotation(q) : t.SetRotation(q); })) {
+        const float u = Advance(turn_->elapsed, turn_->seconds, dt);
+        const Quat q = u >= 1 ? turn_->to : Math::Slerp(turn_->from, turn_->to, Evaluate(turn_->ease, u));
+        if (turn_->space == Space::Self) t.SetLocalRotation(q);
+        else t.SetRotation(q);
+        if (u >= 1) {
             done[1] = std::move(turn_->onComplete);
             turn_.reset();
         }

@@ -28,6 +28,18 @@ struct EnumNames<Ease> {
 // The curve's value at u (clamped to [0, 1]); every curve runs from 0 at 0 to 1 at 1.
 float Evaluate(Ease ease, float u);
 
+// One motion under way: from where to where, how long, in which frame, eased how.
+template <class V>
+struct TweenMotion {
+    V from;
+    V to;
+    float seconds = 0;
+    float elapsed = 0;
+    Space space = Space::Self;
+    Ease ease = Ease::InOutSine;
+    std::function<void()> onComplete;
+};
+
 class Tween : public Component {
 public:
     // Moves to `target` (the parent's frame with Space::Self, else the world's).
@@ -44,18 +56,8 @@ public:
     static void Reflect(TypeBuilder<Tween>&) {}
 
 private:
-    template <class V>
-    struct Motion {
-        V from;
-        V to;
-        float seconds = 0;
-        float elapsed = 0;
-        Space space = Space::Self;
-        Ease ease = Ease::InOutSine;
-        std::function<void()> onComplete;
-    };
-    std::optional<Motion<Vec3>> move_;
-    std::optional<Motion<Quat>> turn_;
+    std::optional<TweenMotion<Vec3>> move_;
+    std::optional<TweenMotion<Quat>> turn_;
 };
 
 }  // namespace engine

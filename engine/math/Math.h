@@ -73,6 +73,9 @@ float GammaToLinearSpace(float gamma);
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
 
+    constexpr Color() = default;
+    constexpr Color(float red, float green, float blue, float alpha = 1) : r(red), g(green), b(blue), a(alpha) {}
+
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Red() { return {1, 0, 0, 1}; }
