@@ -15,6 +15,12 @@
 #include "game/frontend/QuitGame.h"
 #include "game/frontend/SaveNotice.h"
 #include "game/frontend/TakeScreenshot.h"
+#include "game/menus/DropDownScript.h"
+#include "game/menus/InformationProvider.h"
+#include "game/menus/LevelSelection.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/PlayerSelection.h"
+#include "game/menus/SplashScreen.h"
 #include "game/player/LifeTimerCounter.h"
 
 namespace game {
@@ -39,6 +45,12 @@ void RegisterGameTypes() {
     registry.Register<PauseWhileShown>("PauseWhileShown");
     registry.Register<QuitGame>("QuitGame");
     registry.Register<SaveNotice>("SaveNotice");
+    registry.Register<SplashScreen>("SplashScreen");
+    registry.Register<MainMenu>("MainMenu");
+    registry.Register<DropDownScript>("DropDownScript");
+    registry.Register<InformationProvider>("InformationProvider");
+    registry.Register<LevelSelection>("LevelSelection");
+    registry.Register<PlayerSelection>("PlayerSelection");
 }
 
 }  // namespace game
