@@ -284,7 +284,7 @@ def level_selection():
     title(s, c)
     s.obj("Heading", c, [rect((0, 1), pos=(410, -360), size=(720, 80)), text("Choose the night", 44, INK)],
           layer="UI")
-    grid = s.obj("LevelGrid", c, [rect((0, 0.5), pos=(410, -60), size=(700, 560))], layer="UI")
+    grid = s.obj("LevelGrid", c, [rect((0, 0.5), pos=(410, -150), size=(700, 560))], layer="UI")
     names = []
     for i in range(6):
         col, row = i % 2, i // 2
@@ -337,7 +337,7 @@ def player_selection():
     button(s, "NextButton", c, ">", [call(s, "PlayerController", "PlayerSelection", "Next")],
            rect((0, 0.5), pos=(780, -80), size=(90, 160)), 60)
 
-    stats = s.obj("Stats", c, [rect((1, 0.5), pos=(-460, -40), size=(760, 420)), image(PANEL, False)],
+    stats = s.obj("Stats", c, [rect((1, 0.5), pos=(-460, -40), size=(760, 560)), image(PANEL, False)],
                   layer="UI")
     bars = {}
     for i, label in enumerate(["Speed", "Handling", "Acceleration"]):
