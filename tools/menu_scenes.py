@@ -328,14 +328,14 @@ def player_selection():
         card = s.obj("Card_" + ch["Name"], stage, [rect(**FULL)], layer="UI")
         s.obj(ch["Name"] + "Name", card, [rect((0.5, 1), pos=(0, -90), size=(600, 120)),
                                          text(ch["Name"], 84, BLOOD)], layer="UI")
-        s.obj(ch["Name"] + "About", card, [rect(pos=(0, -20), size=(560, 160)), text(ch["about"], 32, INK)],
+        s.obj(ch["Name"] + "About", card, [rect(pos=(0, -20), size=(420, 160)), text(ch["about"], 32, INK)],
               layer="UI")
     s.obj("InfoText", stage, [rect((0.5, 0), pos=(0, 60), size=(600, 80)), text("", 30, "#E0A040FF")],
           layer="UI")
     button(s, "PrevButton", c, "<", [call(s, "PlayerController", "PlayerSelection", "Previous")],
-           rect((0, 0.5), pos=(40, -80), size=(90, 160)), 60)
+           rect((0, 0.5), pos=(135, -80), size=(90, 160)), 60)
     button(s, "NextButton", c, ">", [call(s, "PlayerController", "PlayerSelection", "Next")],
-           rect((0, 0.5), pos=(780, -80), size=(90, 160)), 60)
+           rect((0, 0.5), pos=(685, -80), size=(90, 160)), 60)
 
     stats = s.obj("Stats", c, [rect((1, 0.5), pos=(-460, -40), size=(760, 560)), image(PANEL, False)],
                   layer="UI")
