@@ -17,6 +17,7 @@
 #include "game/frontend/TakeScreenshot.h"
 #include "game/menus/DropDownScript.h"
 #include "game/menus/InformationProvider.h"
+#include "game/menus/KeyFocus.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayerSelection.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes() {
     registry.Register<InformationProvider>("InformationProvider");
     registry.Register<LevelSelection>("LevelSelection");
     registry.Register<PlayerSelection>("PlayerSelection");
+    registry.Register<KeyFocus>("KeyFocus");
 }
 
 }  // namespace game

@@ -151,6 +151,12 @@ def loading_screen(scene, parent):
     return ls
 
 
+def key_focus(scene, owner, buttons, columns=1):
+    """Arrow keys over these buttons, Enter presses the highlighted one."""
+    owner["components"].append({"type": "KeyFocus", "fields": {
+        "Buttons": [scene.ref(b, "Button") for b in buttons], "Columns": columns}})
+
+
 def ad_manager(scene):
     scene.obj("AdManager", None, [{"type": "AdManager", "fields": {
         "android_AppID": "wronghouse-app", "Android_arrayOfBannerID": ["banner-1"],
@@ -201,7 +207,7 @@ def main_menu():
     # Resume heads the column: while no run is in progress it is hidden and the column
     # simply starts lower.
     rows = [("ResumeButton", "Resume", [call(s, "MenuController", "MainMenu", "ResumeGame")], None),
-            ("PlayButton", "Play", [call(s, "MenuController", "MainMenu", "PlayBtn")], "Submit"),
+            ("PlayButton", "Play", [call(s, "MenuController", "MainMenu", "PlayBtn")], None),
             ("HelpButton", "How to Play", None, None),
             ("ExitButton", "Quit", None, "Cancel")]
     for i, (name, label, clicks, key) in enumerate(rows):
@@ -264,6 +270,7 @@ def main_menu():
     button(s, "NewGameNoButton", np_, "Cancel", [show(s, "NewGamePanel", False)],
            rect((0.5, 0), pos=(200, 90), size=(340, 90)), 40, "Cancel")
 
+    key_focus(s, menu, [r[0] for r in rows])
     ctrl["components"].append({"type": "MainMenu", "fields": {
         "SoundPlayButton": s.ref("SoundPlayButton"), "SoundMuteButton": s.ref("SoundMuteButton"),
         "NextScene": "LevelSelection", "HelpScreen": s.ref("HelpScreen"), "ExitDialogue": s.ref("ExitDialogue"),
@@ -297,6 +304,7 @@ def level_selection():
            rect((0, 0), pos=(190, 70), size=(270, 80)), 34, "Cancel")
     d = canvas(s, "DialogCanvas", 10)
     loading_screen(s, d)
+    key_focus(s, grid, names, 2)
     ctrl["components"].append({"type": "LevelSelection", "fields": {
         "PreviousScene": "MainMenu", "NextScene": "PlayerSelection", "Locked": True, "PlayableLevels": 6,
         "LoadingScreen": s.ref("LoadingScreen"), "FillBar": s.ref("FillBar", "Slider"),
@@ -350,11 +358,12 @@ def player_selection():
               layer="UI")
         bars[label] = label + "_Bar"
     button(s, "PlayButton", stats, "Play", [call(s, "PlayerController", "PlayerSelection", "PlayLevel")],
-           rect((0.5, 0), pos=(0, 70), size=(420, 100)), 44, "Submit")
+           rect((0.5, 0), pos=(0, 70), size=(420, 100)), 44)
     button(s, "BackButton", c, "Back", [call(s, "PlayerController", "PlayerSelection", "BackBtn")],
            rect((0, 0), pos=(190, 70), size=(270, 80)), 34, "Cancel")
     d = canvas(s, "DialogCanvas", 10)
     loading_screen(s, d)
+    key_focus(s, stats, ["PrevButton", "PlayButton", "NextButton"], 3)
     players = []
     for ch in CHARACTERS:
         p = {k: ch[k] for k in ("Name", "Info", "Speed", "Handling", "Acceleration", "LevelRequired")}

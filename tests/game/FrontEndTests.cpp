@@ -3,12 +3,14 @@
 // are pressed as the pointer presses them (Ui::Click: only what is shown and interactable).
 #include "engine/audio/AudioListener.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
@@ -20,6 +22,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuFlow.h"
 #include "game/menus/PlayerSelection.h"
+#include "support/FrameInput.h"
 #include "support/GameDataTest.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +83,21 @@ protected:
         ASSERT_TRUE(world->LoadSceneNow(scene));
         world->Tick(1 / 60.f);
     }
+    // With input and the UI's pointer and key handling, for keys.
+    void OpenWithKeys(const std::string& scene) {
+        world = std::make_unique<World>();
+        feed = new testing_support::FrameInput;
+        world->AddSystem(std::make_unique<InputSystem>(std::unique_ptr<InputSource>(feed)));
+        world->AddSystem(std::make_unique<UiSystem>(*world));
+        ASSERT_TRUE(world->LoadSceneNow(scene));
+        world->Tick(1 / 60.f);
+    }
+    void Tap(Key key) {
+        feed->next = [key](InputState& s) { s.SetKey(key, true); };
+        world->Tick(1 / 60.f);
+        feed->next = [key](InputState& s) { s.SetKey(key, false); };
+        world->Tick(1 / 60.f);
+    }
     GameObject& Object(const std::string& name) {
         for (auto& o : world->Objects())
             if (o->Name() == name) return *o;
@@ -90,6 +108,7 @@ protected:
     std::string TextOf(const std::string& name) { return Object(name).GetComponent<Text>()->text; }
 
     std::unique_ptr<World> world;
+    testing_support::FrameInput* feed = nullptr;
 };
 
 // A run in progress as the gameplay scene leaves it: locks and car work done, tasks known.
@@ -425,6 +444,51 @@ TEST_F(FrontEnd, TheStandAloneModeChooserShowsTheChosenNameAndSavesNothing) {
     dropdown->SetValue(3);
     EXPECT_EQ(label->text, "Hard");
     EXPECT_FALSE(Files::Exists(SaveLoad::GetSavePath()));
+}
+
+TEST_F(FrontEnd, ArrowKeysMoveOverTheButtonsThatCanBePressedAndEnterPressesTheOneHighlighted) {
+    struct Case {
+        const char* name;
+        const char* scene;
+        int level;
+        bool runInProgress;
+        std::vector<Key> keys;
+        const char* shown;  // shown afterwards, if not null
+        bool loads;
+        int currentLevel;
+    };
+    const Case cases[] = {
+        {"Enter on the menu plays", "MainMenu", 1, false, {Key::Enter}, nullptr, true, 1},
+        {"Enter with a run in progress resumes", "MainMenu", 1, true, {Key::Enter}, nullptr, true, 1},
+        {"down to How to Play", "MainMenu", 1, false, {Key::Down, Key::Enter}, "HelpScreen", false, 1},
+        {"down past the end stays on Quit", "MainMenu", 1, false, {Key::Down, Key::Down, Key::Down, Key::Enter},
+         "ExitDialogue", false, 1},
+        {"a covered button takes no Enter", "MainMenu", 1, false, {Key::Down, Key::Enter, Key::Enter}, "HelpScreen",
+         false, 1},
+        {"right to the second night", "LevelSelection", 2, false, {Key::Right, Key::Enter}, "LoadingScreen", true, 2},
+        {"locked nights are stepped over", "LevelSelection", 2, false, {Key::Down, Key::Enter}, "LoadingScreen", true,
+         1},
+        {"right to the next character", "PlayerSelection", 1, false, {Key::Right, Key::Enter}, "Card_Mara", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveData r;
+        r.Level = c.level;
+        r.ModeSelected = !c.runInProgress;
+        StoredRecord(r);
+        OpenWithKeys(c.scene);
+        LogCapture log;
+        for (Key key : c.keys) Tap(key);
+        const bool loads = world->SceneLoadPending() || world->SceneName() != c.scene ||
+                           log.Contains(LogLevel::Error, "Scene 'modeling_house 2' does not exist");
+        EXPECT_EQ(loads, c.loads);
+        if (c.shown && world->SceneName() == c.scene) {
+            EXPECT_TRUE(Shown(c.shown));
+        }
+        EXPECT_EQ(GameManager::Instance().CurrentLevel, c.currentLevel);
+        GameManager::Instance() = GameManager();
+        Application::ClearQuitRequest();
+    }
 }
 
 }  // namespace
