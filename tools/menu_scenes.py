@@ -271,6 +271,10 @@ def main_menu():
            rect((0.5, 0), pos=(200, 90), size=(340, 90)), 40, "Cancel")
 
     key_focus(s, menu, [r[0] for r in rows])
+    # In the panels Left and Right choose, Enter takes the first answer.
+    key_focus(s, hp, ["HelpCloseButton", "ResetSaveButton"], 2)
+    key_focus(s, ep, ["ExitYesButton", "ExitNoButton"], 2)
+    key_focus(s, np_, ["NewGameYesButton", "NewGameNoButton"], 2)
     ctrl["components"].append({"type": "MainMenu", "fields": {
         "SoundPlayButton": s.ref("SoundPlayButton"), "SoundMuteButton": s.ref("SoundMuteButton"),
         "NextScene": "LevelSelection", "HelpScreen": s.ref("HelpScreen"), "ExitDialogue": s.ref("ExitDialogue"),

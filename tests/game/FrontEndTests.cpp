@@ -454,21 +454,27 @@ TEST_F(FrontEnd, ArrowKeysMoveOverTheButtonsThatCanBePressedAndEnterPressesTheOn
         bool runInProgress;
         std::vector<Key> keys;
         const char* shown;  // shown afterwards, if not null
+        const char* hidden;  // hidden afterwards, if not null
         bool loads;
         int currentLevel;
     };
     const Case cases[] = {
-        {"Enter on the menu plays", "MainMenu", 1, false, {Key::Enter}, nullptr, true, 1},
-        {"Enter with a run in progress resumes", "MainMenu", 1, true, {Key::Enter}, nullptr, true, 1},
-        {"down to How to Play", "MainMenu", 1, false, {Key::Down, Key::Enter}, "HelpScreen", false, 1},
+        {"Enter on the menu plays", "MainMenu", 1, false, {Key::Enter}, nullptr, nullptr, true, 1},
+        {"Enter with a run in progress resumes", "MainMenu", 1, true, {Key::Enter}, nullptr, nullptr, true, 1},
+        {"down to How to Play", "MainMenu", 1, false, {Key::Down, Key::Enter}, "HelpScreen", nullptr, false, 1},
         {"down past the end stays on Quit", "MainMenu", 1, false, {Key::Down, Key::Down, Key::Down, Key::Enter},
-         "ExitDialogue", false, 1},
-        {"a covered button takes no Enter", "MainMenu", 1, false, {Key::Down, Key::Enter, Key::Enter}, "HelpScreen",
+         "ExitDialogue", nullptr, false, 1},
+        // The panel's own Enter answers it; the button under it, still highlighted, is covered.
+        {"Enter in a panel answers the panel", "MainMenu", 1, false, {Key::Down, Key::Enter, Key::Enter}, nullptr,
+         "HelpScreen", false, 1},
+        {"right in the question to Stay", "MainMenu", 1, false, {Key::Down, Key::Down, Key::Enter, Key::Right,
+         Key::Enter}, nullptr, "ExitDialogue", false, 1},
+        {"right to the second night", "LevelSelection", 2, false, {Key::Right, Key::Enter}, "LoadingScreen", nullptr,
+         true, 2},
+        {"locked nights are stepped over", "LevelSelection", 2, false, {Key::Down, Key::Enter}, "LoadingScreen",
+         nullptr, true, 1},
+        {"right to the next character", "PlayerSelection", 1, false, {Key::Right, Key::Enter}, "Card_Mara", nullptr,
          false, 1},
-        {"right to the second night", "LevelSelection", 2, false, {Key::Right, Key::Enter}, "LoadingScreen", true, 2},
-        {"locked nights are stepped over", "LevelSelection", 2, false, {Key::Down, Key::Enter}, "LoadingScreen", true,
-         1},
-        {"right to the next character", "PlayerSelection", 1, false, {Key::Right, Key::Enter}, "Card_Mara", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -485,6 +491,10 @@ TEST_F(FrontEnd, ArrowKeysMoveOverTheButtonsThatCanBePressedAndEnterPressesTheOn
         if (c.shown && world->SceneName() == c.scene) {
             EXPECT_TRUE(Shown(c.shown));
         }
+        if (c.hidden) {
+            EXPECT_FALSE(Shown(c.hidden));
+        }
+        EXPECT_FALSE(Application::QuitRequested());
         EXPECT_EQ(GameManager::Instance().CurrentLevel, c.currentLevel);
         GameManager::Instance() = GameManager();
         Application::ClearQuitRequest();
