@@ -7,6 +7,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Prefs.h"
+#include "engine/scene/SceneIO.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Ui.h"
@@ -213,6 +214,19 @@ TEST_F(FrontEnd, NewRunResumeAndTheConfirmationChangeWhatThePartsSay) {
         EXPECT_TRUE(saved.Notified);
         PlayerPrefs::DeleteAll();
     }
+}
+
+// A scene written by a running menu lists the modes already; started again, it still offers
+// four, not eight.
+TEST_F(FrontEnd, AMenuWrittenWhileRunningStartsAgainWithTheFourModes) {
+    Open("MainMenu");
+    const std::string dump = dir.File("menu.json");
+    ASSERT_TRUE(SceneIO::WriteFile(*world, dump));
+    GameManager::Instance() = GameManager();
+    world.reset();
+    Open(dump);
+    EXPECT_EQ(Object("ModeDropdown").GetComponent<Dropdown>()->options,
+              (std::vector<std::string>{"Practice", "Easy", "Normal", "Hard"}));
 }
 
 TEST_F(FrontEnd, ModeDescriptionsFollowTheHighlightedModeAndTheLabelTheSavedOne) {
