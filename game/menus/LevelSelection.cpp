@@ -4,6 +4,8 @@
 #include "game/core/SaveData.h"
 #include "game/menus/MenuFlow.h"
 
+#include <algorithm>
+
 void LevelSelection::Start() {
     menus::ResumeTimeAndSound(Time());
     if (engine::Slider* bar = FillBar.Get()) bar->SetValue(0);
