@@ -199,8 +199,20 @@ void SdlInputSource::Poll(const World& world, double realTime, InputState& state
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) state.SetButton("Jump", down);
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) state.SetButton("Cancel", down);
+            // A jumps in play and presses the highlighted button in the menus; the d-pad is
+            // the arrow keys, which move that highlight.
+            switch (e.cbutton.button) {
+            case SDL_CONTROLLER_BUTTON_A:
+                state.SetButton("Jump", down);
+                state.SetButton("Submit", down);
+                break;
+            case SDL_CONTROLLER_BUTTON_B: state.SetButton("Cancel", down); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: state.SetKey(Key::Up, down); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: state.SetKey(Key::Down, down); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: state.SetKey(Key::Left, down); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: state.SetKey(Key::Right, down); break;
+            default: break;
+            }
             break;
         }
         default: break;

@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstring>
 
 using namespace engine;
@@ -163,6 +165,38 @@ TEST_F(SdlInput, SticksDriveTheAxesOnlyOutsideTheDeadZone) {
     source.QueueEvent(a);
     Frame();
     EXPECT_TRUE(state.GetButtonDown("Jump"));
+}
+
+// The menus are worked with the d-pad (the arrow keys) and A (Enter's Submit), B backs out.
+TEST_F(SdlInput, PadButtonsReachTheMenusAsTheirKeys) {
+    struct Case {
+        Uint8 button;
+        std::optional<engine::Key> key;
+        const char* named;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, engine::Key::Up, nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, engine::Key::Down, nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, engine::Key::Left, nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, engine::Key::Right, nullptr},
+        {SDL_CONTROLLER_BUTTON_A, std::nullopt, "Submit"},
+        {SDL_CONTROLLER_BUTTON_B, std::nullopt, "Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = c.button;
+        source.QueueEvent(e);
+        Frame();
+        EXPECT_TRUE(!c.key || state.GetKeyDown(*c.key));
+        EXPECT_TRUE(!c.named || state.GetButtonDown(c.named));
+        e.type = SDL_CONTROLLERBUTTONUP;
+        source.QueueEvent(e);
+        Frame();
+        EXPECT_TRUE(!c.key || !state.GetKey(*c.key));
+        EXPECT_TRUE(!c.named || !state.GetButton(c.named));
+    }
 }
 
 TEST_F(SdlInput, ReleaseAllLetsGoOfWhatIsHeldAndDropsStalePresses) {
