@@ -150,7 +150,7 @@ TEST_F(FrontEnd, FirstLaunchHidesResumeAndDescribesNormal) {
     EXPECT_TRUE(Files::Exists(SaveLoad::GetSavePath()));
 }
 
-TEST_F(FrontEnd, NewRunResumeAndTheConfirmationChangeWhatThePartsSay) {
+TEST_F(FrontEnd, ANewRunClearsTheRunWhileResumeAndCancelKeepIt) {
     struct Case {
         const char* name;
         bool runInProgress;
