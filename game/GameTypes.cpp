@@ -35,6 +35,13 @@
 #include "game/items/ObjectColliderScript.h"
 #include "game/items/ObjectHitGroundScript.h"
 #include "game/items/ObjectRandomAppearScript.h"
+#include "game/menus/DropDownScript.h"
+#include "game/menus/InformationProvider.h"
+#include "game/menus/KeyFocus.h"
+#include "game/menus/LevelSelection.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/PlayerSelection.h"
+#include "game/menus/SplashScreen.h"
 #include "game/player/LifeTimerCounter.h"
 
 namespace game {
@@ -79,6 +86,13 @@ void RegisterGameTypes() {
     registry.Register<BatteryandOilSpawnScript>("BatteryandOilSpawnScript");
     registry.Register<ObjectRandomAppearScript>("ObjectRandomAppearScript");
     registry.Register<DrinkSpawnScript>("DrinkSpawnScript");
+    registry.Register<SplashScreen>("SplashScreen");
+    registry.Register<MainMenu>("MainMenu");
+    registry.Register<DropDownScript>("DropDownScript");
+    registry.Register<InformationProvider>("InformationProvider");
+    registry.Register<LevelSelection>("LevelSelection");
+    registry.Register<PlayerSelection>("PlayerSelection");
+    registry.Register<KeyFocus>("KeyFocus");
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@ Input Input::Of(const World& world) {
 
 bool Input::GetKey(Key key) const { return state_.GetKey(key); }
 bool Input::GetKeyDown(Key key) const { return state_.GetKeyDown(key); }
+bool Input::GetPadButtonDown(PadButton button) const { return state_.GetPadButtonDown(button); }
 bool Input::GetKeyUp(Key key) const { return state_.GetKeyUp(key); }
 bool Input::GetMouseButton(int button) const { return state_.GetMouseButton(button); }
 bool Input::GetMouseButtonDown(int button) const { return state_.GetMouseButtonDown(button); }

@@ -17,6 +17,7 @@ public:
 
     bool GetKey(Key key) const;
     bool GetKeyDown(Key key) const;
+    bool GetPadButtonDown(PadButton button) const;
     bool GetKeyUp(Key key) const;
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;

@@ -35,7 +35,7 @@ const std::vector<ButtonDefinition>& DefaultButtons() {
     static const std::vector<ButtonDefinition> buttons{
         {.name = "Jump", .keys = {Key::Space}, .padButtons = {P::A}},
         {.name = "Fire1", .keys = {Key::LeftControl}, .mouseButtons = {0}, .padButtons = {P::RightShoulder}},
-        {.name = "Submit", .keys = {Key::Enter}},
+        {.name = "Submit", .keys = {Key::Enter}, .padButtons = {P::A}},
         {.name = "Cancel", .keys = {Key::Escape}, .padButtons = {P::B}},
         {.name = "Use", .keys = {Key::E}, .padButtons = {P::X}},
         {.name = "Drop", .keys = {Key::G}, .padButtons = {P::Y}},
@@ -196,6 +196,11 @@ bool InputState::GetMouseButtonUp(int button) const {
 bool InputState::GetPadButton(PadButton button) const {
     auto i = static_cast<std::size_t>(button);
     return i < PadButtonCount && pad_[i].held;
+}
+
+bool InputState::GetPadButtonDown(PadButton button) const {
+    auto i = static_cast<std::size_t>(button);
+    return i < PadButtonCount && pad_[i].pressed;
 }
 
 float InputState::KeysRaw(const Axis& axis) const {

@@ -91,6 +91,7 @@ public:
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
     bool GetPadButton(PadButton button) const;
+    bool GetPadButtonDown(PadButton button) const;
     // The definition of a named button (its keys and pad buttons, e.g. for a key hint);
     // nullptr for an unknown name.
     const ButtonDefinition* FindButtonDefinition(std::string_view name) const;

@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstring>
 
 using namespace engine;
@@ -171,7 +173,7 @@ TEST_F(SdlInput, PadButtonsReachTheNamedButtonsTheInputMapGivesThem) {
         {SDL_CONTROLLER_BUTTON_X, "Use"},           {SDL_CONTROLLER_BUTTON_Y, "Drop"},
         {SDL_CONTROLLER_BUTTON_DPAD_UP, "Door"},    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Lock"},
         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Drink"}, {SDL_CONTROLLER_BUTTON_BACK, "Hints"},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Fire1"},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Fire1"}, {SDL_CONTROLLER_BUTTON_A, "Submit"},
     };
     auto pad = [&](SDL_GameControllerButton button, bool down) {
         SDL_Event e{};
