@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/UiSystem.h"
@@ -179,8 +180,16 @@ TEST(EnemyHouse, APlayerStandingInFrontOfHagwenIsSeenChasedAndCaught) {
     // The attack's end froze her for good.
     EXPECT_TRUE(hagwen->StandCheck);
     EXPECT_FALSE(hagwen->StandTimeDelayCheck);
+    // The catch: the death screen, the drink balance one lower, the retry screen after it.
+    auto* health = house.Player()->GetComponent<PlayerHealthScript>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_TRUE(health->Dead());
+    EXPECT_TRUE(health->DiePanel->ActiveSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt("playerdrink"), -1);
     house.Run(35);
     EXPECT_TRUE(hagwen->StandCheck);
+    EXPECT_TRUE(health->RetryPanel->ActiveSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt("playerdrink"), -1);  // one catch, one loss
 }
 
 }  // namespace
