@@ -51,11 +51,7 @@ void GameController::MainMenu() {
 void GameController::ResetValueFunction() {
     engine::PlayerPrefs::DeleteAll();
     SaveData& save = SaveData::Instance;
-    save.PasswordLockUnlock = false;
-    save.BatteryPlace = false;
-    save.FuelEnter = false;
-    save.CardLockUnlock = false;
-    save.OldLockUnlock = false;
+    save.ClearEscapeProgress();
     save.ModeSelected = true;
     SaveLoad::SaveProgress();
     if (Counnter::instance)

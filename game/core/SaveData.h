@@ -7,6 +7,9 @@
 
 class SaveData {
 public:
+    // A new run starts with the main door's locks shut and the car without its parts.
+    void ClearEscapeProgress() { PasswordLockUnlock = BatteryPlace = FuelEnter = CardLockUnlock = OldLockUnlock = false; }
+
     // Members in file order.
     int Level = 1;
     int Coins = 0;

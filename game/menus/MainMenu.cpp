@@ -24,12 +24,7 @@ namespace {
 // main door's locks and the car.
 void ClearRunProgress() {
     engine::PlayerPrefs::DeleteAll();
-    SaveData& save = SaveData::Instance;
-    save.PasswordLockUnlock = false;
-    save.BatteryPlace = false;
-    save.FuelEnter = false;
-    save.CardLockUnlock = false;
-    save.OldLockUnlock = false;
+    SaveData::Instance.ClearEscapeProgress();
 }
 
 void MoveCounterToNow() {
