@@ -151,7 +151,7 @@ TEST_F(HealthRun, ThePitKillsTheRetryScreenFollowsAndRetryStartsOverWithTheDeath
     EXPECT_FALSE(health->RetryPanel->ActiveSelf());
     EXPECT_FLOAT_EQ(health->Health(), 0.9f);
     EXPECT_EQ(PlayerPrefs::GetInt("playerdrink"), -1);
-    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+    for (const LogLine& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
 // The level clock runs out, and in the failure dialog's delay the player dies: the game

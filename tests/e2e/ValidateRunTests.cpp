@@ -59,6 +59,9 @@ std::set<std::string> ProblemsOf(const std::string& output) {
 
 TEST(Validate, EveryShippedSceneOfTheBuildListIsClean) {
     testing_support::TempDir dir;
+    // The shipped build list, whatever an earlier test of this process pointed the assets at.
+    engine::Assets::SetRoot(testing_support::ShippedAssets());
+    engine::Assets::ReloadBuildList();
     int checked = 0;
     for (const std::string& name : engine::Assets::BuildList()) {
         engine::Assets::SceneRef ref;
