@@ -36,6 +36,9 @@
 #include "game/items/ObjectHitGroundScript.h"
 #include "game/items/ObjectRandomAppearScript.h"
 #include "game/player/LifeTimerCounter.h"
+#include "game/weapons/BulletMoveScript.h"
+#include "game/weapons/DestroyTrap.h"
+#include "game/weapons/TrapScript.h"
 
 namespace game {
 
@@ -79,6 +82,9 @@ void RegisterGameTypes() {
     registry.Register<BatteryandOilSpawnScript>("BatteryandOilSpawnScript");
     registry.Register<ObjectRandomAppearScript>("ObjectRandomAppearScript");
     registry.Register<DrinkSpawnScript>("DrinkSpawnScript");
+    registry.Register<BulletMoveScript>("BulletMoveScript");
+    registry.Register<TrapScript>("TrapScript");
+    registry.Register<DestroyTrap>("DestroyTrap");
 }
 
 }  // namespace game
