@@ -10,12 +10,16 @@ using namespace probe_ui;
 
 namespace {
 
-// The flash object shows its light and sprays its burst; every shot restarts the burst,
-// even while the flash of the shot before is still up.
+// The flash object shows its light and sprays its burst. Every shot starts the burst's
+// cycle again (a cycle cut short by the last hide would otherwise still count as playing
+// and swallow the next burst).
 void Flash(engine::GameObject* flash) {
     if (!flash) return;
     flash->SetActive(true);
-    if (auto* sparks = flash->GetComponent<engine::ParticleSystem>()) sparks->Play();
+    if (auto* sparks = flash->GetComponent<engine::ParticleSystem>()) {
+        sparks->Stop();
+        sparks->Play();
+    }
 }
 
 }  // namespace
