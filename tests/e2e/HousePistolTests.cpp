@@ -1,6 +1,7 @@
 // The pistol in the house, headless: the player in a corner of Hagwen's bedroom turns to
 // her as she starts her patrol; once the probe rests on her, a shot flashes, spends one of
 // the six and sends the scene's "Bullet" from the muzzle, which reaches her and freezes her.
+// And the pistol itself, in her wardrobe, comes into sight when the wardrobe's door opens.
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
@@ -11,6 +12,7 @@
 #include "engine/math/Math.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
@@ -23,6 +25,7 @@
 #include "game/enemies/EnemyScript.h"
 #include "game/enemies/NoiseSignal.h"
 #include "game/interaction/DetectObjectThroughRayCast.h"
+#include "game/fixtures/InteractiveObject.h"
 #include "game/player/PlayerHealthScript.h"
 #include "support/TempDir.h"
 
@@ -104,6 +107,49 @@ TEST(HousePistol, AShotAtHagwenInHerBedroomSendsTheBulletThatFreezesHer) {
     SaveData::Instance = SaveData();
     noise::Lower();
     Log::SetConsole(true);
+}
+
+// The pistol lies on the floor of Hagwen's wardrobe: from where a player stands in front of
+// it, eye high, it is hidden by the wardrobe's door until that opens (the probe's drawer
+// button works it), then in sight and within pick range of the body.
+TEST(HousePistol, ThePistolInHagwensWardrobeIsInSightOnceItsDoorIsOpen) {
+    game::RegisterGameTypes();
+    Layers::LoadNames(Assets::Path("settings/layers.json"));
+    testing_support::TempDir dir;
+    Application::SetPersistentDataPath(dir.Path());
+    World world;
+    PhysicsSystem::Of(world);
+    world.AddSystem(std::make_unique<AnimationSystem>());
+    ASSERT_TRUE(world.LoadSceneNow("GamePlay"));
+    world.Tick(kStep);
+    GameObject* pistol = nullptr;
+    InteractiveObject* door = nullptr;
+    for (auto& o : world.Objects()) {
+        if (!o->IsAlive()) continue;
+        if (o->CompareTag("Pistol")) pistol = o.get();
+        if (o->Name() == "DoorL" && o->GetTransform().Parent() &&
+            o->GetTransform().Parent()->GetGameObject().GetTransform().Parent()->GetGameObject().Name() == "HagwenWardrobe")
+            door = o->GetComponent<InteractiveObject>();
+    }
+    ASSERT_TRUE(pistol && door);
+    const Vec3 at = pistol->GetTransform().Position() + Vec3(0, 0.04f, 0);
+    struct Look {
+        float x;  // where the body stands, west of the wardrobe
+    };
+    auto seen = [&](const Look& l) {
+        const Vec3 eye(l.x, 2.8f + 0.85f + 0.65f, 3.7f);
+        RaycastHit hit;
+        return Physics::Raycast(world, eye, glm::normalize(at - eye), hit) && hit.gameObject == pistol;
+    };
+    const Look looks[] = {{3.4f}, {3.6f}, {3.8f}};
+    for (const Look& l : looks) EXPECT_FALSE(seen(l)) << l.x;
+    door->PerformAction();
+    for (int i = 0; i < 60; ++i) world.Tick(kStep);
+    for (const Look& l : looks) {
+        EXPECT_TRUE(seen(l)) << l.x;
+        const Vec3 body(l.x, 2.8f + 0.85f, 3.7f);
+        EXPECT_LE(Math::Distance(body, pistol->GetTransform().Position()), DetectObjectThroughRayCast::PickRange) << l.x;
+    }
 }
 
 }  // namespace
