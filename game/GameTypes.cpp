@@ -43,6 +43,9 @@
 #include "game/menus/PlayerSelection.h"
 #include "game/menus/SplashScreen.h"
 #include "game/player/LifeTimerCounter.h"
+#include "game/weapons/BulletMoveScript.h"
+#include "game/weapons/DestroyTrap.h"
+#include "game/weapons/TrapScript.h"
 
 namespace game {
 
@@ -93,6 +96,9 @@ void RegisterGameTypes() {
     registry.Register<LevelSelection>("LevelSelection");
     registry.Register<PlayerSelection>("PlayerSelection");
     registry.Register<KeyFocus>("KeyFocus");
+    registry.Register<BulletMoveScript>("BulletMoveScript");
+    registry.Register<TrapScript>("TrapScript");
+    registry.Register<DestroyTrap>("DestroyTrap");
 }
 
 }  // namespace game

@@ -330,6 +330,7 @@ void DetectObjectThroughRayCast::Reflect(engine::TypeBuilder<DetectObjectThrough
         .Field("cam", &D::cam)
         .Field("ValueCheck", &D::ValueCheck)
         .Field("Bullet", &D::Bullet)
+        .Field("Bullets", &D::Bullets)
         .Field("BulletSpawnPoint", &D::BulletSpawnPoint)
         .Field("RayCastHitEnemyCheck", &D::RayCastHitEnemyCheck)
         .Field("FinalDoorOpenButton", &D::FinalDoorOpenButton)

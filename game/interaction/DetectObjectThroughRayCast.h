@@ -26,6 +26,7 @@ public:
     static constexpr float UseRange = 1.25f;
     static constexpr float CarFrontRange = 2.0f;
     static constexpr float HintSeconds = 3.0f;  // the first-door hint stays this long
+    static constexpr float MuzzleFlashSeconds = 0.1f;  // a shot's flash stays this long
 
     // Item codes (ValueCheck): 0 is none, then the item tags in this order.
     static constexpr std::string_view ItemTags[] = {"Pickable", "OldLockKey", "HandleKey", "Card",    "Cutter",
@@ -75,6 +76,7 @@ public:
     engine::Ref<engine::Camera> cam;
     int ValueCheck = 0;  // item code, see ItemTags
     engine::Template Bullet;
+    int Bullets = 6;  // the pistol's shots left this scene, never refilled
     engine::Ref<engine::GameObject> BulletSpawnPoint;
     bool RayCastHitEnemyCheck = false;
     engine::Ref<engine::GameObject> FinalDoorOpenButton;
@@ -104,13 +106,17 @@ public:
     void OutCarFunction() {}
     void EnterKeyFunction() {}
     void FinalDoorOpenFunction() {}
-    void FireBulletFunction() {}
+    // The fire button (game/weapons/FireBulletFunction.cpp): a shot, its flash, and a bullet
+    // at the enemy the probe last rested on.
+    void FireBulletFunction();
     void AdOrHintFunction() {}
     void MainDoorTaskInfoFunction() {}
     void CarAreaTaskFunction() {}
 
     // The first-door hint: shown once per scene, cleared after HintSeconds.
     engine::Routine TextTimeDelay();
+    // Hides the muzzle flash MuzzleFlashSeconds after a shot.
+    engine::Routine MuzzleFlashTimeDelay();
 
     // What the probe rests on in this frame offers an action (the reticle shows it).
     bool RestsOnUsable() const { return usable_; }

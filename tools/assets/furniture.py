@@ -80,7 +80,8 @@ def wardrobe():
         p.sphere((s * (W / 2 - 0.05), 0.0, D / 2 - 0.05), 0.04, wood, seg=8, rings=5)
     ob = p.build()
     smooth(ob, 30)
-    hints(ob, collider="box", static=True)
+    # Its own triangles, not its bounds: the probe must see and reach what lies inside.
+    hints(ob, collider="mesh", static=True)
     empty("ItemPoint", (0.2, 1.43, 0.0), parent=ob, size=0.1)
     dw = W / 2 - 0.01
     for name, s in (("DoorL", 1), ("DoorR", -1)):
