@@ -520,7 +520,9 @@ def main(argv):
             o["children"] = [c for c in o.get("children", []) if c.get("name") not in entry["nodes"]]
             o["children"] += [builder.node_entry(n, e) for n, e in entry["nodes"].items()]
         if "components" in entry or "box" in entry:
-            kept = [c for c in o.get("components", []) if c["type"] not in ("BoxCollider", "Rigidbody")]
+            # What the entry gives replaces what an earlier run gave, so a run again adds nothing.
+            given = {"BoxCollider", "Rigidbody"} | {c["type"] for c in entry.get("components", [])}
+            kept = [c for c in o.get("components", []) if c["type"] not in given]
             o["components"] = kept + builder.components(entry)
 
     scene["objects"] = objects
