@@ -174,7 +174,7 @@ TEST_F(CarEscape, BatteryFuelAndKeyDriveTheCarIntoTheEndWallAndTheEscapeIsSavedB
     RunUntil(10.3);
     EXPECT_TRUE(Named(world, "DriverCamera")->ActiveSelf());
     EXPECT_EQ(Named(world, "WalkPad_1")->GetComponent<Image>()->color.a, 0);
-    RunUntil(10.7);
+    RunUntil(10.5 + Dt);
     EXPECT_EQ(probe->WhatINeed->text, "Cong.... Finally, You Leave this House!...");
     EXPECT_FALSE(Named(world, "Hagwen")->ActiveSelf());
     EXPECT_FALSE(Named(world, "GrandPa")->ActiveSelf());
@@ -184,10 +184,11 @@ TEST_F(CarEscape, BatteryFuelAndKeyDriveTheCarIntoTheEndWallAndTheEscapeIsSavedB
     for (int frame = 0; frame < 5 * 60 && car->z != 0; ++frame) world.Tick(Dt);
     EXPECT_EQ(car->z, 0) << "the car never reached the End wall";
     EXPECT_TRUE(Named(world, "EndFadePanel")->ActiveSelf());
-    // It stopped at the wall, not through it: its front is short of the wall's far face.
+    // It drove off its place and stopped at the wall, not through it: the front of its
+    // body's box (2.25 m ahead of its centre) at the wall's near face.
     const Vec3 stopped = body->GetTransform().Position();
     EXPECT_LT(stopped.z, parked.z - 1.0f);
-    EXPECT_GT(stopped.z - 2.3f, end->GetTransform().Position().z - 0.15f - 0.2f);
+    EXPECT_NEAR(stopped.z - 2.25f, end->GetTransform().Position().z + 0.15f, 0.1f);
 
     // The escape is on disk at once, before the cut-scene scene is asked for.
     const Json saved = e2e::ReadJson(SaveLoad::GetSavePath());

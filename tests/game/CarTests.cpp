@@ -286,6 +286,10 @@ protected:
         rb->isKinematic = true;
         rb->useGravity = false;
         rb->mass = 1200;
+        // The parts on the body (the bonnet, the engine bay) are boxes of their own inside it.
+        GameObject* bay = world.CreateObject("EngineBay", &body->GetTransform());
+        bay->GetTransform().SetLocalPosition({0, 0.6f, 1.4f});
+        bay->AddComponent<BoxCollider>()->SetSize({1.2f, 0.45f, 1.1f});
         car = body->AddComponent<CarMovingScript>();
         car->EndFadePanel = fade;
         world.Tick(Dt);
@@ -312,6 +316,7 @@ TEST_F(DriveFixture, RunningIntoTheEndWallFadesSavesAtOnceAndLoadsTheCutSceneTwo
     wall->SetTag("End");
     SaveData::Instance.ModeSelected = true;
     SaveData::Instance.CarEndTrue = false;
+    testing_support::RunFor(world, 3.0, Dt);  // parked a while first, as in the house
     car->z = 0.035f;
     for (int i = 0; i < 120 && car->z != 0; ++i) world.Tick(Dt);
     ASSERT_EQ(car->z, 0) << "no contact with the wall";
