@@ -4,6 +4,8 @@
 #include "engine/scene/Reflect.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/DemoCalling.h"
+#include "game/car/CarMovingScript.h"
+#include "game/car/FuelFillBarScript.h"
 #include "game/core/FinishPointTrigger.h"
 #include "game/core/GameController.h"
 #include "game/doors/DoorAudioSourceScript.h"
@@ -99,6 +101,8 @@ void RegisterGameTypes() {
     registry.Register<BulletMoveScript>("BulletMoveScript");
     registry.Register<TrapScript>("TrapScript");
     registry.Register<DestroyTrap>("DestroyTrap");
+    registry.Register<FuelFillBarScript>("FuelFillBarScript");
+    registry.Register<CarMovingScript>("CarMovingScript");
 }
 
 }  // namespace game

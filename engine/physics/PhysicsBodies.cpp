@@ -73,6 +73,7 @@ void PhysicsSystem::Impl::Build(PhysObject& po) {
     }
     bool controller = false;
     for (Collider* c : colliders) controller = controller || dynamic_cast<CharacterController*>(c);
+    po.bodyAbove = above;
     po.isStatic = !rb && !above && !controller;
     po.collides = !(rb && !rb->detectCollisions) && !(above && !above->detectCollisions);
 

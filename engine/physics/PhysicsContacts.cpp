@@ -99,6 +99,9 @@ bool Impl::BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBr
     auto* b = OwnerOf(static_cast<btCollisionObject*>(p1->m_clientObject));
     if (!a || !b || a == b) return false;
     if (!a->collides || !b->collides) return false;
+    const Rigidbody* bodyA = a->rb ? a->rb : a->bodyAbove;
+    const Rigidbody* bodyB = b->rb ? b->rb : b->bodyAbove;
+    if (bodyA && bodyA == bodyB) return false;
     return !(a->isStatic && b->isStatic);
 }
 

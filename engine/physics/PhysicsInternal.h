@@ -49,6 +49,7 @@ struct PhysicsSystem::Impl {
         Transform* transform = nullptr;
         std::uint64_t transformVersion = ~std::uint64_t{0};  // the version last read
         Rigidbody* rb = nullptr;  // on this object, active
+        Rigidbody* bodyAbove = nullptr;  // the nearest active one above it (its volumes move with it)
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btEmptyShape> empty;  // a body with no solid collider
         std::unique_ptr<btRigidBody> body;
@@ -98,7 +99,8 @@ struct PhysicsSystem::Impl {
         std::vector<ContactPoint> contactsOnA;  // normals pointing towards a
     };
 
-    // Pairs of two static objects never meet; an object never meets itself.
+    // Pairs of two static objects never meet; an object never meets itself, nor a body the
+    // volumes of its own parts (they move with it, and their contacts would swallow its own).
     struct BroadphaseFilter : btOverlapFilterCallback {
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     };

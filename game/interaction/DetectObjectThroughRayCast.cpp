@@ -76,6 +76,14 @@ void DetectObjectThroughRayCast::DrawerSection(GameObject& hitObject) {
     Show(DrawOpenButton, drawer != nullptr);
 }
 
+void DetectObjectThroughRayCast::LocksFunction() {
+    switch (ValueCheck) {
+    case 6: BatteryLockFunction(); break;
+    case 7: FuelLockFunction(); break;
+    default: break;
+    }
+}
+
 void DetectObjectThroughRayCast::DrawFunction() {
     if (InteractiveObject* drawer = interactiveObject_.Get()) drawer->PerformAction();
 }
@@ -343,6 +351,7 @@ void DetectObjectThroughRayCast::Reflect(engine::TypeBuilder<DetectObjectThrough
         .Operation("DrawFunction", &D::DrawFunction)
         .Operation("WindowEnterFunction", &D::WindowEnterFunction)
         .Operation("WindowOutFunction", &D::WindowOutFunction)
+        .Operation("FillFuelFunction", &D::FillFuelFunction)
         .Operation("EnterCarFunction", &D::EnterCarFunction)
         .Operation("OutCarFunction", &D::OutCarFunction)
         .Operation("EnterKeyFunction", &D::EnterKeyFunction)

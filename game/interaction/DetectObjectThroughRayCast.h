@@ -95,16 +95,25 @@ public:
 
     // ---- operations whose work belongs to the locks, doors, drawers, windows, car, pistol
     // and task panel; bound to their buttons now ----
-    void LocksFunction() {}
+    // The lock button: acts on the item in hand (ValueCheck) at the probed lock.
+    void LocksFunction();
     // The door button: swings the probed door, or opens and closes the car's front.
     void DoorOpenFunction();
     // The drawer button: opens or shuts the drawer the probe last rested on.
     void DrawFunction();
     void WindowEnterFunction() {}
     void WindowOutFunction() {}
-    void EnterCarFunction() {}
-    void OutCarFunction() {}
-    void EnterKeyFunction() {}
+    // ---- the car (game/car/CarFunctions.cpp) ----
+    // The lock button's car cases: the battery into the engine, the fuel can at the cap.
+    void BatteryLockFunction();
+    void FuelLockFunction();
+    // The fuel panel's fill button: the tank is filled and the can used up.
+    void FillFuelFunction();
+    void EnterCarFunction();
+    void OutCarFunction();
+    // The key button in the car: with the car key in hand and both battery and fuel in
+    // place, the car drives off.
+    void EnterKeyFunction();
     void FinalDoorOpenFunction() {}
     // The fire button (game/weapons/FireBulletFunction.cpp): a shot, its flash, and a bullet
     // at the enemy the probe last rested on.
@@ -135,6 +144,9 @@ private:
     void DrawerSection(engine::GameObject& hitObject);
     float DistanceTo(const engine::GameObject& object) const;
     void FindCardAnimator();
+    // Empties the hand of an item used up where it was put: hidden, released from the anchor.
+    void UseUpHand();
+    void SetJoystickShown(bool shown);
 
     // The last probe: the ray and what it hit (kept as references: the hit may be destroyed).
     engine::Ray ray_;

@@ -174,6 +174,31 @@ TEST_F(PhysicsTest, CollisionDetectionOffFallsThroughAndIsNotHit) {
     EXPECT_EQ(hit.gameObject, crate);
 }
 
+TEST_F(PhysicsTest, ABodyNeverTouchesThePartsOnItAndStillMeetsWhatItIsMovedInto) {
+    Box("Wall", {0, 1, -3}, {3, 2, 0.3f});
+    GameObject* car = Box("Car", {0, 1, 0}, {1.6f, 0.5f, 4});
+    Rigidbody* rb = Body(car);
+    rb->useGravity = false;
+    rb->freezeRotation = true;
+    // A part inside the body's box and one sticking out of it, each with its own collider.
+    GameObject* inside = world.CreateObject("Bay", &car->GetTransform());
+    inside->GetTransform().SetLocalPosition({0, 0.1f, -1.4f});
+    inside->AddComponent<BoxCollider>()->SetSize({1.2f, 0.4f, 1});
+    GameObject* roof = world.CreateObject("Roof", &car->GetTransform());
+    roof->GetTransform().SetLocalPosition({0, 0.5f, 0});
+    roof->AddComponent<BoxCollider>()->SetSize({1.5f, 0.6f, 1.5f});
+    auto* log = car->AddComponent<ContactLog>();
+    Run(0.2f);
+    EXPECT_EQ(log->collisions, 0);
+    EXPECT_NEAR(car->GetTransform().Position().z, 0, 1e-4);  // not pushed by its own parts
+    for (int i = 0; i < 60 && log->collisions == 0; ++i) {
+        car->GetTransform().Translate({0, 0, -0.035f});
+        world.Tick(0.02f);
+    }
+    EXPECT_EQ(log->collisions, 1);
+    EXPECT_EQ(log->lastOther, "Wall");
+}
+
 TEST_F(PhysicsTest, TriggerEnterAndExitOncePerVisit) {
     GameObject* volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
     volume->SetTag("Bell");

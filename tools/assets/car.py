@@ -58,6 +58,10 @@ def car():
     ob = b.build()
     smooth(ob, 35)
     hints(ob, collider="box")
+    # The body's box stays below the belt line and inside the sides, so a look at the bonnet,
+    # the engine bay, the driver's door or the fuel cap reaches their own boxes (Blender axes).
+    ob["colliderSize"] = (2 * HW - 0.06, 4.5, 0.46)
+    ob["colliderCenter"] = (0, 0, 0.57)
 
     bn = Part("Bonnet")
     z0, z1 = BONNET_Z
