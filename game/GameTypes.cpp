@@ -35,6 +35,10 @@
 #include "game/items/ObjectColliderScript.h"
 #include "game/items/ObjectHitGroundScript.h"
 #include "game/items/ObjectRandomAppearScript.h"
+#include "game/locks/InputFieldScript.h"
+#include "game/locks/ObjectRotator.h"
+#include "game/locks/PasswordNote.h"
+#include "game/locks/ScreenFade.h"
 #include "game/player/LifeTimerCounter.h"
 
 namespace game {
@@ -79,6 +83,10 @@ void RegisterGameTypes() {
     registry.Register<BatteryandOilSpawnScript>("BatteryandOilSpawnScript");
     registry.Register<ObjectRandomAppearScript>("ObjectRandomAppearScript");
     registry.Register<DrinkSpawnScript>("DrinkSpawnScript");
+    registry.Register<InputFieldScript>("InputFieldScript");
+    registry.Register<ObjectRotator>("ObjectRotator");
+    registry.Register<PasswordNote>("PasswordNote");
+    registry.Register<ScreenFade>("ScreenFade");
 }
 
 }  // namespace game

@@ -323,7 +323,9 @@ void DetectObjectThroughRayCast::Reflect(engine::TypeBuilder<DetectObjectThrough
         .Field("BulletSpawnPoint", &D::BulletSpawnPoint)
         .Field("RayCastHitEnemyCheck", &D::RayCastHitEnemyCheck)
         .Field("FinalDoorOpenButton", &D::FinalDoorOpenButton)
-        .Field("EndFadePanel", &D::EndFadePanel);
+        .Field("EndFadePanel", &D::EndFadePanel)
+        .Field("hintcheck", &D::hintcheck)
+        .Field("HintButtonCheck", &D::HintButtonCheck);
     t
         .Operation("PickObjectFunction", &D::PickObjectFunction)
         .Operation("DropObjectFunction", &D::DropObjectFunction)

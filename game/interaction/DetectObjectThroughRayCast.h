@@ -91,23 +91,36 @@ public:
     void PickObjectFunction();
     void DropObjectFunction();
 
-    // ---- operations whose work belongs to the locks, doors, drawers, windows, car, pistol
-    // and task panel; bound to their buttons now ----
-    void LocksFunction() {}
+    // ---- the locks, the escape, the task panel and the windows (game/locks/LockCases.cpp) ----
+    // The lock button: acts on what the probe rests on with the item in hand (ValueCheck).
+    void LocksFunction();
+    // Shows the final-door button once all three of the main door's locks are open.
+    void FinalDoorCheck();
+    // The final-door button: saves the on-foot ending, fades out and, after EscapeSeconds
+    // of real time, loads the cut-scene scene.
+    void FinalDoorOpenFunction();
+    engine::Routine TimeDelay1();
+    static constexpr float EscapeSeconds = 1.0f;
+    static constexpr int CutSceneBuildIndex = 3;
+    // The hint button: toggles the task panel and refreshes its sections.
+    void AdOrHintFunction();
+    void MainDoorTaskInfoFunction();
+    void CarAreaTaskFunction();
+    // The window buttons: through the pantry window to the garden and back.
+    void WindowEnterFunction();
+    void WindowOutFunction();
+    bool hintcheck = false;        // TaskPanel is shown
+    bool HintButtonCheck = true;   // the next press with a route known refreshes the panel
+
+    // ---- operations whose work belongs to the doors, drawers, car and pistol ----
     // The door button: swings the probed door, or opens and closes the car's front.
     void DoorOpenFunction();
     // The drawer button: opens or shuts the drawer the probe last rested on.
     void DrawFunction();
-    void WindowEnterFunction() {}
-    void WindowOutFunction() {}
     void EnterCarFunction() {}
     void OutCarFunction() {}
     void EnterKeyFunction() {}
-    void FinalDoorOpenFunction() {}
     void FireBulletFunction() {}
-    void AdOrHintFunction() {}
-    void MainDoorTaskInfoFunction() {}
-    void CarAreaTaskFunction() {}
 
     // The first-door hint: shown once per scene, cleared after HintSeconds.
     engine::Routine TextTimeDelay();
@@ -129,6 +142,7 @@ private:
     void DrawerSection(engine::GameObject& hitObject);
     float DistanceTo(const engine::GameObject& object) const;
     void FindCardAnimator();
+    void RefreshTaskPanel();
 
     // The last probe: the ray and what it hit (kept as references: the hit may be destroyed).
     engine::Ray ray_;
