@@ -61,7 +61,7 @@ public:
     engine::Ref<engine::GameObject> CardLock;
     engine::Ref<engine::GameObject> InputFieldPanel;
     engine::Ref<engine::GameObject> CompleteWire, CutWire;
-    engine::Ref<engine::BoxCollider> WingsCollider;
+    engine::Ref<engine::Collider> WingsCollider;  // the blades' own, which closes the way past the fan
     engine::Ref<engine::GameObject> BatteryFixed;
     engine::Ref<engine::GameObject> FuelFillPanel;
     engine::Ref<engine::Animator> CarAnimator;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/Cursor.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "game/core/SaveData.h"
@@ -33,6 +34,18 @@ std::string InputFieldScript::PasswordInForce() {
     return value < static_cast<int>(Password.size()) ? Password[static_cast<std::size_t>(value)] : std::string{};
 }
 
+void InputFieldScript::OnEnable() {
+    lookWantedBefore_ = engine::Cursor::LookWanted();
+    engine::Cursor::SetLookWanted(false);
+    OpenKeyBoard();
+}
+
+void InputFieldScript::OnDisable() {
+    if (KeyboardInput && KeyboardInput->Active()) KeyboardInput->Cancel();
+    KeyboardInput = nullptr;
+    engine::Cursor::SetLookWanted(lookWantedBefore_);
+}
+
 void InputFieldScript::OpenKeyBoard() { KeyboardInput = engine::TouchScreenKeyboard::Open(""); }
 
 void InputFieldScript::Update() {
@@ -44,7 +57,8 @@ void InputFieldScript::Update() {
         // Confirming the field (Enter, or the panel's OK) submits what was typed.
         compareStringFunction();
     } else if (KeyboardInput->WasCanceled()) {
-        KeyboardInput = nullptr;
+        // Escape (or the field's close button): the player is done with the keypad.
+        ClosePanel();
     }
 }
 
@@ -61,11 +75,7 @@ void InputFieldScript::compareStringFunction() {
     if (auto* controller = GetWorld().FindObjectOfType<DetectObjectThroughRayCast>()) controller->FinalDoorCheck();
 }
 
-void InputFieldScript::ClosePanel() {
-    if (KeyboardInput && KeyboardInput->Active()) KeyboardInput->Cancel();
-    KeyboardInput = nullptr;
-    GetGameObject().SetActive(false);
-}
+void InputFieldScript::ClosePanel() { GetGameObject().SetActive(false); }
 
 void InputFieldScript::Reflect(engine::TypeBuilder<InputFieldScript>& t) {
     using I = InputFieldScript;

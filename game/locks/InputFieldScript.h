@@ -1,9 +1,9 @@
 #pragma once
 // The password panel of the main door's keypad. Tapping its field opens the text-entry
 // panel; what the player confirms there is compared with the password in force, one entry
-// of `Password` drawn at each scene start. On a PC the keys work as expected: typing goes
-// into the field, Enter confirms and submits at once, Escape closes the field and, with no
-// field open, the panel (its close button carries the Cancel shortcut).
+// of `Password` drawn at each scene start. On a PC the keys work as expected: the field is
+// open as soon as the panel shows (the mouse is let go for the panel's buttons), typing goes
+// into it, Enter confirms and submits at once, and Escape closes the field and the panel.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/scene/Reflect.h"
@@ -25,6 +25,8 @@ public:
     engine::Ref<engine::Text> Entered;       // shows what was typed (may be unset)
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     // The field was tapped.
@@ -45,6 +47,7 @@ private:
     void Draw();
 
     bool drawn_ = false;
+    bool lookWantedBefore_ = false;
     std::shared_ptr<engine::TouchScreenKeyboard> KeyboardInput;
     std::optional<std::string> tempString;  // none before the first confirmed entry
     int value = 0;

@@ -55,7 +55,7 @@ void DetectObjectThroughRayCast::LocksFunction() {
         case 5:  // cutter: the fan's wire is cut and its blades stop, opening the way past it
             Show(CompleteWire, false);
             Show(CutWire, true);
-            if (engine::BoxCollider* wings = WingsCollider.Get()) wings->SetEnabled(false);
+            if (engine::Collider* wings = WingsCollider.Get()) wings->SetEnabled(false);
             if (auto* blades = GetWorld().FindObjectOfType<ObjectRotator>()) blades->RotarSpeed = 0;
             break;
 

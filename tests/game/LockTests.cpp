@@ -344,9 +344,8 @@ TEST_F(LockFixture, ThePasswordPanelOpensOnlyForThePasswordInForce) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.label);
         Again();
-        probe->InputFieldPanel->SetActive(true);
+        probe->InputFieldPanel->SetActive(true);  // its field opens with it
         world.Tick(Dt);
-        passwords->OpenKeyBoard();
         ASSERT_TRUE(TouchScreenKeyboard::IsVisible());
         auto keyboard = TouchScreenKeyboard::Current();
         keyboard->Type(c.typed(*passwords));
@@ -357,7 +356,7 @@ TEST_F(LockFixture, ThePasswordPanelOpensOnlyForThePasswordInForce) {
         world.Tick(Dt);
         EXPECT_EQ(SaveData::Instance.PasswordLockUnlock, c.opens);
         EXPECT_EQ(OnDisk().PasswordLockUnlock, c.opens);
-        EXPECT_EQ(Shown("InputFieldPanel"), !c.opens);
+        EXPECT_EQ(Shown("InputFieldPanel"), !c.opens && c.end != KeyCase::Cancel);  // Escape closes it too
         EXPECT_EQ(passwords->txt->text, c.feedback);
     }
 }
