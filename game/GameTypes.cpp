@@ -38,6 +38,7 @@
 #include "game/locks/InputFieldScript.h"
 #include "game/locks/ObjectRotator.h"
 #include "game/locks/PasswordNote.h"
+#include "game/locks/RaiseOnShow.h"
 #include "game/locks/ScreenFade.h"
 #include "game/player/LifeTimerCounter.h"
 
@@ -87,6 +88,7 @@ void RegisterGameTypes() {
     registry.Register<ObjectRotator>("ObjectRotator");
     registry.Register<PasswordNote>("PasswordNote");
     registry.Register<ScreenFade>("ScreenFade");
+    registry.Register<RaiseOnShow>("RaiseOnShow");
 }
 
 }  // namespace game

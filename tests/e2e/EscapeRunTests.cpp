@@ -62,31 +62,44 @@ void RunUntil(World& world, double t) {
     while (world.GetTime().realTime + 1e-9 < t) world.Tick(Dt);
 }
 
-TEST(MainDoorEscape, ScriptedKeysOpenTheThreeLocksInOrderAndLeaveThroughTheMainDoor) {
-    Log::SetConsole(false);
-    game::RegisterGameTypes();
-    Layers::LoadNames(Assets::Path("settings/layers.json"));
+// The gameplay scene of the house at level 2 (no tutorial over the controls), its data in
+// a folder of its own, with scripted input.
+struct HouseRun {
+    explicit HouseRun(std::unique_ptr<InputSource> input) {
+        Log::SetConsole(false);
+        game::RegisterGameTypes();
+        Layers::LoadNames(Assets::Path("settings/layers.json"));
+        Application::SetPersistentDataPath(dir.Path());
+        GameManager::Instance() = GameManager();
+        GameManager::Instance().CurrentLevel = 2;
+        TouchScreenKeyboard::CloseAll();
+        SaveData::Instance = SaveData();
+        world.SetDeterministicLoads(true);
+        world.AddSystem(std::make_unique<InputSystem>(std::move(input)));
+        world.AddSystem(std::make_unique<UiSystem>(world));
+        PhysicsSystem::Of(world);
+        world.AddSystem(std::make_unique<NavigationSystem>(world));
+        world.AddSystem(std::make_unique<AnimationSystem>());
+        world.AddSystem(std::make_unique<AudioSystem>(MakeAudioOutput(true)));
+    }
+    ~HouseRun() {
+        TouchScreenKeyboard::CloseAll();
+        Log::SetConsole(true);
+    }
+
     testing_support::TempDir dir;
-    Application::SetPersistentDataPath(dir.Path());
-    GameManager::Instance() = GameManager();
-    GameManager::Instance().CurrentLevel = 2;  // a level without the tutorial over the controls
-    TouchScreenKeyboard::CloseAll();
+    World world;
+};
+
+TEST(MainDoorEscape, ScriptedKeysOpenTheThreeLocksInOrderAndLeaveThroughTheMainDoor) {
+    auto script = std::make_unique<ScriptInputSource>();
+    ASSERT_TRUE(script->Load(testing_support::Fixture("input/MainDoorEscape.txt")));
+    HouseRun run(std::move(script));
+    World& world = run.world;
     // A record that says the car was the way out, so the escape's own writing shows on disk.
-    SaveData::Instance = SaveData();
     SaveData::Instance.CarEndTrue = true;
     SaveData::Instance.ModeSelected = true;
     ASSERT_TRUE(SaveLoad::SaveProgress());
-
-    auto script = std::make_unique<ScriptInputSource>();
-    ASSERT_TRUE(script->Load(testing_support::Fixture("input/MainDoorEscape.txt")));
-    World world;
-    world.SetDeterministicLoads(true);
-    world.AddSystem(std::make_unique<InputSystem>(std::move(script)));
-    world.AddSystem(std::make_unique<UiSystem>(world));
-    PhysicsSystem::Of(world);
-    world.AddSystem(std::make_unique<NavigationSystem>(world));
-    world.AddSystem(std::make_unique<AnimationSystem>());
-    world.AddSystem(std::make_unique<AudioSystem>(MakeAudioOutput(true)));
     ASSERT_TRUE(world.LoadSceneNow("GamePlay"));
     // The word the script types is the only one in force (the scene's list draws among several).
     auto* panel = Named(world, "PasswordPanel")->GetComponent<InputFieldScript>();
@@ -174,8 +187,28 @@ TEST(MainDoorEscape, ScriptedKeysOpenTheThreeLocksInOrderAndLeaveThroughTheMainD
     EXPECT_FALSE(log.Contains(LogLevel::Error, "build index 3"));
     RunUntil(world, 5.8);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene with build index 3 does not exist"));
-    TouchScreenKeyboard::CloseAll();
-    Log::SetConsole(true);
+}
+
+// The fitted handle shows the bucket's raiser: the bucket comes up the shaft with the key
+// card in it, to where the probe reaches it from beside the well.
+TEST(WellBucket, ShowingTheRaiserBringsTheBucketAndTheCardUpTheShaft) {
+    HouseRun run(nullptr);
+    World& world = run.world;
+    ASSERT_TRUE(world.LoadSceneNow("GamePlay"));
+    world.Tick(Dt);
+    GameObject* raiser = Named(world, "BucketRaise");
+    GameObject* card = nullptr;
+    for (auto& o : world.Objects())
+        if (o->IsAlive() && o->CompareTag("Card")) card = o.get();
+    ASSERT_TRUE(raiser && card);
+    const float down = card->GetTransform().Position().y;
+    testing_support::RunFor(world, 1.0, Dt);
+    EXPECT_NEAR(card->GetTransform().Position().y, down, 1e-4f);  // stays down until then
+    raiser->SetActive(true);
+    testing_support::RunFor(world, 4.0, Dt);
+    const float up = card->GetTransform().Position().y;
+    EXPECT_GT(up, down + 1.5f);
+    EXPECT_GT(up, 0.5f);  // above the ground by the well
 }
 
 }  // namespace
