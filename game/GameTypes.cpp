@@ -44,6 +44,11 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/PlayerSelection.h"
 #include "game/menus/SplashScreen.h"
+#include "game/locks/InputFieldScript.h"
+#include "game/locks/ObjectRotator.h"
+#include "game/locks/PasswordNote.h"
+#include "game/locks/RaiseOnShow.h"
+#include "game/locks/ScreenFade.h"
 #include "game/player/LifeTimerCounter.h"
 #include "game/weapons/BulletMoveScript.h"
 #include "game/weapons/DestroyTrap.h"
@@ -103,6 +108,11 @@ void RegisterGameTypes() {
     registry.Register<DestroyTrap>("DestroyTrap");
     registry.Register<FuelFillBarScript>("FuelFillBarScript");
     registry.Register<CarMovingScript>("CarMovingScript");
+    registry.Register<InputFieldScript>("InputFieldScript");
+    registry.Register<ObjectRotator>("ObjectRotator");
+    registry.Register<PasswordNote>("PasswordNote");
+    registry.Register<ScreenFade>("ScreenFade");
+    registry.Register<RaiseOnShow>("RaiseOnShow");
 }
 
 }  // namespace game

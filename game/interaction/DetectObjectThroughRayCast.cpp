@@ -76,14 +76,6 @@ void DetectObjectThroughRayCast::DrawerSection(GameObject& hitObject) {
     Show(DrawOpenButton, drawer != nullptr);
 }
 
-void DetectObjectThroughRayCast::LocksFunction() {
-    switch (ValueCheck) {
-    case 6: BatteryLockFunction(); break;
-    case 7: FuelLockFunction(); break;
-    default: break;
-    }
-}
-
 void DetectObjectThroughRayCast::DrawFunction() {
     if (InteractiveObject* drawer = interactiveObject_.Get()) drawer->PerformAction();
 }
@@ -342,7 +334,9 @@ void DetectObjectThroughRayCast::Reflect(engine::TypeBuilder<DetectObjectThrough
         .Field("BulletSpawnPoint", &D::BulletSpawnPoint)
         .Field("RayCastHitEnemyCheck", &D::RayCastHitEnemyCheck)
         .Field("FinalDoorOpenButton", &D::FinalDoorOpenButton)
-        .Field("EndFadePanel", &D::EndFadePanel);
+        .Field("EndFadePanel", &D::EndFadePanel)
+        .Field("hintcheck", &D::hintcheck)
+        .Field("HintButtonCheck", &D::HintButtonCheck);
     t
         .Operation("PickObjectFunction", &D::PickObjectFunction)
         .Operation("DropObjectFunction", &D::DropObjectFunction)

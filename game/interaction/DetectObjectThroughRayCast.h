@@ -62,7 +62,7 @@ public:
     engine::Ref<engine::GameObject> CardLock;
     engine::Ref<engine::GameObject> InputFieldPanel;
     engine::Ref<engine::GameObject> CompleteWire, CutWire;
-    engine::Ref<engine::BoxCollider> WingsCollider;
+    engine::Ref<engine::Collider> WingsCollider;  // the blades' own, which closes the way past the fan
     engine::Ref<engine::GameObject> BatteryFixed;
     engine::Ref<engine::GameObject> FuelFillPanel;
     engine::Ref<engine::Animator> CarAnimator;
@@ -93,16 +93,32 @@ public:
     void PickObjectFunction();
     void DropObjectFunction();
 
-    // ---- operations whose work belongs to the locks, doors, drawers, windows, car, pistol
-    // and task panel; bound to their buttons now ----
-    // The lock button: acts on the item in hand (ValueCheck) at the probed lock.
+    // ---- the locks, the escape, the task panel and the windows (game/locks/LockCases.cpp) ----
+    // The lock button: acts on what the probe rests on with the item in hand (ValueCheck).
     void LocksFunction();
+    // Shows the final-door button once all three of the main door's locks are open.
+    void FinalDoorCheck();
+    // The final-door button: saves the on-foot ending, fades out and, after EscapeSeconds
+    // of real time, loads the cut-scene scene.
+    void FinalDoorOpenFunction();
+    engine::Routine TimeDelay1();
+    static constexpr float EscapeSeconds = 1.0f;
+    static constexpr int CutSceneBuildIndex = 3;
+    // The hint button: toggles the task panel and refreshes its sections.
+    void AdOrHintFunction();
+    void MainDoorTaskInfoFunction();
+    void CarAreaTaskFunction();
+    // The window buttons: through the pantry window to the garden and back.
+    void WindowEnterFunction();
+    void WindowOutFunction();
+    bool hintcheck = false;        // TaskPanel is shown
+    bool HintButtonCheck = true;   // the next press with a route known refreshes the panel
+
+    // ---- the doors and drawers ----
     // The door button: swings the probed door, or opens and closes the car's front.
     void DoorOpenFunction();
     // The drawer button: opens or shuts the drawer the probe last rested on.
     void DrawFunction();
-    void WindowEnterFunction() {}
-    void WindowOutFunction() {}
     // ---- the car (game/car/CarFunctions.cpp) ----
     // The lock button's car cases: the battery into the engine, the fuel can at the cap.
     void BatteryLockFunction();
@@ -114,13 +130,9 @@ public:
     // The key button in the car: with the car key in hand and both battery and fuel in
     // place, the car drives off.
     void EnterKeyFunction();
-    void FinalDoorOpenFunction() {}
     // The fire button (game/weapons/FireBulletFunction.cpp): a shot, its flash, and a bullet
     // at the enemy the probe last rested on.
     void FireBulletFunction();
-    void AdOrHintFunction() {}
-    void MainDoorTaskInfoFunction() {}
-    void CarAreaTaskFunction() {}
 
     // The first-door hint: shown once per scene, cleared after HintSeconds.
     engine::Routine TextTimeDelay();
@@ -147,6 +159,7 @@ private:
     // Empties the hand of an item used up where it was put: hidden, released from the anchor.
     void UseUpHand();
     void SetJoystickShown(bool shown);
+    void RefreshTaskPanel();
 
     // The last probe: the ray and what it hit (kept as references: the hit may be destroyed).
     engine::Ray ray_;

@@ -79,6 +79,10 @@ def door_main():
     ob = p.build()
     smooth(ob, 35)
     hints(ob, collider="box")
+    # The box is the slab alone: over the whole mesh it would reach past the handle and
+    # swallow the lock fixtures on the inside face, so that no probe could reach them.
+    ob["colliderSize"] = [w, t, h]
+    ob["colliderCenter"] = [-(0.02 + w / 2), 0, 0.01 + h / 2]
     # where the three lock fixtures sit on the inside face
     empty("Mount_OldLock", (0.86, 1.2, t / 2 + 0.02), parent=ob)
     empty("Mount_CardLock", (0.86, 1.45, t / 2 + 0.02), parent=ob)

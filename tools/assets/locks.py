@@ -39,6 +39,32 @@ def padlock():
     smooth(sh.build(parent=bob, origin=(R, -0.06, 0.03)), 50)
 
 
+@model("lock_padlock_open")
+def padlock_open():
+    """The padlock once the old key has turned in it: the body hangs from the staple by its
+    opened shackle, turned out of the hasp. Origin where the closed padlock's body was."""
+    body = Part("OpenPadlock")
+    brass = pal("brass")
+    body.box((0, -0.015, 0), (0.065, 0.065, 0.028), brass, bevel=0.006)
+    body.cyl((0, -0.025, 0.015), 0.006, 0.004, pal("black_metal"), axis="z", seg=10)
+    bob = body.build()
+    smooth(bob, 40)
+    hints(bob, collider="none")
+    sh = Part("OpenShackle")
+    st = pal("chrome")
+    R = 0.022
+    # sprung: one leg out of the body, the bow lifted and turned away from the door
+    for i in range(8):
+        a0, a1 = math.pi * i / 8, math.pi * (i + 1) / 8
+        sh.beam((R * math.cos(a0), 0.06 + R * math.sin(a0), 0.012), (R * math.cos(a1), 0.06 + R * math.sin(a1), 0.012),
+                0.005, st, seg=8)
+    sh.beam((R, 0.06, 0.012), (R, 0.015, 0.012), 0.005, st, seg=8)
+    sh.beam((-R, 0.06, 0.012), (-R, 0.035, 0.012), 0.005, st, seg=8)
+    sob = sh.build(parent=bob, origin=(R, 0.015, 0.012))
+    sob.rotation_euler = (0, math.radians(40), math.radians(-25))
+    smooth(sob, 50)
+
+
 @model("lock_cardslot")
 def cardslot():
     p = Part("CardSlot")
@@ -77,4 +103,4 @@ def keypad():
         hints(k.build(parent=ob, origin=(x, y, 0.035)), collider="box")
 
 
-run_all([padlock, cardslot, keypad])
+run_all([padlock, padlock_open, cardslot, keypad])
