@@ -6,6 +6,16 @@
 #include "game/ads/DemoCalling.h"
 #include "game/core/FinishPointTrigger.h"
 #include "game/core/GameController.h"
+#include "game/cutscenes/AnimationScript.h"
+#include "game/cutscenes/CharacterAIScript.h"
+#include "game/cutscenes/SecondCharacterAIScript.h"
+#include "game/cutscenes/ThirdCharacterAIScript.h"
+#include "game/cutscenes/StartGameCameraScript.h"
+#include "game/cutscenes/ThirdPanelOn.h"
+#include "game/cutscenes/StartandEndCheck.h"
+#include "game/cutscenes/EndGameCarScript.h"
+#include "game/cutscenes/EndPlayerRunScript.h"
+#include "game/cutscenes/EndCameraScript.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/frontend/Counnter.h"
 #include "game/frontend/EasyFramerateCounter.h"
@@ -39,6 +49,16 @@ void RegisterGameTypes() {
     registry.Register<PauseWhileShown>("PauseWhileShown");
     registry.Register<QuitGame>("QuitGame");
     registry.Register<SaveNotice>("SaveNotice");
+    registry.Register<AnimationScript>("AnimationScript");
+    registry.Register<CharacterAIScript>("CharacterAIScript");
+    registry.Register<SecondCharacterAIScript>("SecondCharacterAIScript");
+    registry.Register<ThirdCharacterAIScript>("ThirdCharacterAIScript");
+    registry.Register<StartGameCameraScript>("StartGameCameraScript");
+    registry.Register<ThirdPanelOn>("ThirdPanelOn");
+    registry.Register<StartandEndCheck>("StartandEndCheck");
+    registry.Register<EndGameCarScript>("EndGameCarScript");
+    registry.Register<EndPlayerRunScript>("EndPlayerRunScript");
+    registry.Register<EndCameraScript>("EndCameraScript");
 }
 
 }  // namespace game
