@@ -77,7 +77,7 @@ def light(name, position, kind, color, intensity, rng=None, euler=None, shadows=
 def world():
     return obj("FrontOfHouse", children=[
         obj("HouseFront", [comp("Animator", controller="FilmGate")], model="house_front"),
-        light("MoonLight", (0, 30, 0), "Directional", "#8fa4d8", 0.45, euler=(38, 155, 0), shadows=True),
+        light("MoonLight", (0, 30, 0), "Directional", "#8fa4d8", 0.6, euler=(38, 155, 0), shadows=True),
         light("StreetLamp", (2.6, 4.1, -6.65), "Point", "#ffc27a", 2.6, rng=13, shadows=True),
         light("PorchLamp", (1.0, 2.2, 8.6), "Point", "#ffb468", 1.6, rng=6),
         light("HallLamp", (0, 2.5, 12.5), "Point", "#d89050", 0.9, rng=6),
@@ -134,15 +134,15 @@ def opening():
         obj("Director", [comp("Animator", controller="FilmDirector"), director]),
         obj("ClosingSound", [comp("AudioSource", clip="scare_stinger", playOnAwake=False, volume=0.8)]),
         # shot 1: along the pavement and in at the gate, which shuts behind him
-        camera("FirstCamera", (1.7, 1.55, 0.6), (4, 200, 0), 0, controller="FilmCameraOne"),
+        camera("FirstCamera", (2.0, 1.6, 1.7), (4, 203, 0), 0, controller="FilmCameraOne"),
         walker("Character", (-4.6, 0.12, -5.4), 90, "FilmWalker",
                comp("CharacterAIScript", player=ref("CharacterGoal"), anim=ref("Character", "Animator"),
                     GateAnim=ref("HouseFront", "Animator"), OhNoText=ref("OhNoText"))),
-        anchor("CharacterGoal", (0.1, 0, -1.7)),
-        volume("GateWayPoint", "WayPoint1", (0, 1, -2.5), (2.2, 2, 0.5)),
+        anchor("CharacterGoal", (0.1, 0, -2.0)),
+        volume("GateWayPoint", "WayPoint1", (0, 1, -2.85), (2.2, 2, 0.5)),
         # shot 2: up the garden path
-        camera("SecondCamera", (-2.6, 1.0, -2.4), (-8, 28, 0), 1, controller="FilmCameraTwo", active=False),
-        walker("SecondCharacter", (0.1, 0, -1.7), 0, "FilmWalker",
+        camera("SecondCamera", (-1.0, 1.45, -3.9), (-2, 12, 0), 1, controller="FilmCameraTwo", active=False),
+        walker("SecondCharacter", (0.1, 0, -2.0), 0, "FilmWalker",
                comp("SecondCharacterAIScript", Target=ref("SecondCharacterGoal"),
                     anim=ref("SecondCharacter", "Animator"), OhNoText=ref("OhNoText")), active=False),
         anchor("SecondCharacterGoal", (0, 0, 3.6)),

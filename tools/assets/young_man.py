@@ -9,7 +9,7 @@ from characters import (Body, add_clip, breathe, gait, humanoid_bones, keyed, li
                         make_armature, swing)
 from common import material, model, pal, run_all  # noqa: E402
 
-MAN = dict(hip=0.98, knee=0.53, ankle=0.08, chest=1.4, neck=1.56, head=1.63, shoulder=1.5,
+MAN = dict(hip=0.98, knee=0.53, ankle=0.08, chest=1.4, neck=1.53, head=1.58, shoulder=1.5,
            shoulder_w=0.21, hip_w=0.1, elbow=1.2, wrist=0.92, hand=0.18)
 
 
@@ -24,6 +24,7 @@ def mats():
         "jeans": material("ManJeans", color=(0.16, 0.2, 0.3), rough=0.9, tex="fabric", scale=0.3, size=64,
                           c0=(0.12, 0.15, 0.24), c1=(0.2, 0.24, 0.34)),
         "eyes": material("ManEyes", color=(0.1, 0.07, 0.05), rough=0.2),
+        "lips": material("ManLips", color=(0.5, 0.3, 0.26), rough=0.5),
         "white": material("ManEyeWhite", color=(0.85, 0.83, 0.8), rough=0.3),
         "shoe": material("ManTrainers", color=(0.8, 0.8, 0.78), rough=0.7),
         "sole": pal("rubber"),
@@ -41,7 +42,8 @@ def young_man():
     b.on(b.beam((0, h["chest"], 0), (0, h["shoulder"] + 0.02, 0), 0.17, j, r1=0.15, seg=14), "Chest")
     b.on(b.sphere((0, h["shoulder"] - 0.02, -0.07), 0.13, j, seg=12, rings=6, scale=(1.2, 0.5, 0.6)), "Chest")  # hood
     b.on(b.box((0, h["chest"] - 0.1, 0.16), (0.012, 0.42, 0.01), pal("steel")), "Chest")  # the zip
-    b.on(b.beam((0, h["neck"] - 0.03, 0), (0, h["head"] + 0.03, 0.01), 0.05, skin, seg=10), "Neck")
+    b.on(b.beam((0, h["neck"] - 0.03, 0), (0, h["head"] + 0.05, 0.01), 0.058, skin, seg=10), "Neck")
+    b.on(b.torus((0, h["shoulder"] + 0.02, -0.01), 0.085, 0.035, j, seg=14, seg2=6), "Chest")  # the hood's collar
     for s, side in ((1, "R"), (-1, "L")):
         x = s * h["shoulder_w"]
         b.on(b.sphere((x, h["shoulder"], 0), 0.07, j, seg=10, rings=6), f"UpperArm_{side}")
@@ -59,14 +61,17 @@ def young_man():
     b.on(b.box((0, h["hip"] - 0.02, 0), (0.32, 0.16, 0.21), tr, bevel=0.05), "Hips")
     # head: a young face, short dark hair
     top, z = h["head"], 0.02
-    b.on(b.sphere((0, top + 0.12, z), 0.1, skin, seg=18, rings=12, scale=(0.82, 1.08, 0.95)), "Head")
-    b.on(b.sphere((0, top + 0.16, z - 0.012), 0.102, m["hair"], seg=18, rings=12, scale=(0.86, 0.9, 0.98)), "Head")
+    b.on(b.sphere((0, top + 0.13, z), 0.112, skin, seg=18, rings=12, scale=(0.84, 1.08, 0.96)), "Head")
+    b.on(b.sphere((0, top + 0.185, z - 0.02), 0.108, m["hair"], seg=18, rings=12, scale=(0.88, 0.72, 0.98)), "Head")
     for s in (1, -1):
-        b.on(b.sphere((s * 0.034, top + 0.125, z + 0.085), 0.014, m["white"], seg=8, rings=5), "Head")
-        b.on(b.sphere((s * 0.034, top + 0.125, z + 0.096), 0.007, m["eyes"], seg=8, rings=5), "Head")
-        b.on(b.sphere((s * 0.083, top + 0.12, z), 0.022, skin, seg=8, rings=5, scale=(0.5, 1.2, 0.9)), "Head")
-    b.on(b.beam((0, top + 0.12, z + 0.09), (0, top + 0.08, z + 0.11), 0.01, skin, r1=0.016, seg=8), "Head")
-    b.on(b.box((0, top + 0.04, z + 0.06), (0.07, 0.04, 0.06), skin, bevel=0.015), "Jaw")
+        b.on(b.sphere((s * 0.036, top + 0.14, z + 0.094), 0.013, m["white"], seg=8, rings=5), "Head")
+        b.on(b.sphere((s * 0.036, top + 0.14, z + 0.104), 0.006, m["eyes"], seg=8, rings=5), "Head")
+        b.on(b.beam((s * 0.02, top + 0.165, z + 0.1), (s * 0.055, top + 0.163, z + 0.094), 0.006, m["hair"], seg=6),
+             "Head")  # eyebrows
+        b.on(b.sphere((s * 0.093, top + 0.13, z), 0.022, skin, seg=8, rings=5, scale=(0.5, 1.2, 0.9)), "Head")
+    b.on(b.beam((0, top + 0.14, z + 0.1), (0, top + 0.1, z + 0.118), 0.01, skin, r1=0.016, seg=8), "Head")
+    b.on(b.box((0, top + 0.07, z + 0.098), (0.04, 0.008, 0.01), m["lips"]), "Head")
+    b.on(b.box((0, top + 0.045, z + 0.05), (0.07, 0.04, 0.07), skin, bevel=0.018), "Jaw")
     b.build_skinned(arm)
 
     def idle(t):
