@@ -174,7 +174,7 @@ def doors():
 def endings():
     car = comp("EndGameCarScript", x=0, y=0, z=0.06, EndGameAnimation=ref("CarENDGame", "Animator"))
     return obj("EndThings", active=False, children=[
-        camera("EndCamera", (4.6, 3.4, -12.8), (12, -14, 0), 3, controller="FilmEndCamera",
+        camera("EndCamera", (-1.5, 3.3, -12.8), (10, 10, 0), 3, controller="FilmEndCamera",
                extra=[comp("EndCameraScript", EndPanel=ref("EndPanel"))], active=False),
         obj("CarENDGame", [comp("Rigidbody", isKinematic=True, useGravity=False),
                            comp("Animator", controller="FilmCar"), car,
