@@ -13,6 +13,16 @@
 #include "game/doors/DoorOpenWhenEnemyHitScript.h"
 #include "game/doors/DoorRotationLite.h"
 #include "game/doors/helloscript.h"
+#include "game/cutscenes/AnimationScript.h"
+#include "game/cutscenes/CharacterAIScript.h"
+#include "game/cutscenes/SecondCharacterAIScript.h"
+#include "game/cutscenes/ThirdCharacterAIScript.h"
+#include "game/cutscenes/StartGameCameraScript.h"
+#include "game/cutscenes/ThirdPanelOn.h"
+#include "game/cutscenes/StartandEndCheck.h"
+#include "game/cutscenes/EndGameCarScript.h"
+#include "game/cutscenes/EndPlayerRunScript.h"
+#include "game/cutscenes/EndCameraScript.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/enemies/FieldOfView.h"
 #include "game/enemies/Monster.h"
@@ -113,6 +123,16 @@ void RegisterGameTypes() {
     registry.Register<PasswordNote>("PasswordNote");
     registry.Register<ScreenFade>("ScreenFade");
     registry.Register<RaiseOnShow>("RaiseOnShow");
+    registry.Register<AnimationScript>("AnimationScript");
+    registry.Register<CharacterAIScript>("CharacterAIScript");
+    registry.Register<SecondCharacterAIScript>("SecondCharacterAIScript");
+    registry.Register<ThirdCharacterAIScript>("ThirdCharacterAIScript");
+    registry.Register<StartGameCameraScript>("StartGameCameraScript");
+    registry.Register<ThirdPanelOn>("ThirdPanelOn");
+    registry.Register<StartandEndCheck>("StartandEndCheck");
+    registry.Register<EndGameCarScript>("EndGameCarScript");
+    registry.Register<EndPlayerRunScript>("EndPlayerRunScript");
+    registry.Register<EndCameraScript>("EndCameraScript");
 }
 
 }  // namespace game

@@ -196,9 +196,9 @@ TEST_F(CarEscape, BatteryFuelAndKeyDriveTheCarIntoTheEndWallAndTheEscapeIsSavedB
     EXPECT_FALSE(saved.at("ModeSelected").get<bool>());
     EXPECT_TRUE(saved.at("BatteryPlace").get<bool>());
     EXPECT_TRUE(saved.at("FuelEnter").get<bool>());
-    EXPECT_FALSE(log.Contains(LogLevel::Error, "build index 3"));
+    EXPECT_NE(world.SceneBuildIndex(), 3);  // not yet
     testing_support::RunFor(world, 2.2, Dt);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene with build index 3 does not exist"));
+    EXPECT_EQ(world.SceneName(), "modeling_house 2");  // the film of the ending
 }
 
 }  // namespace

@@ -184,9 +184,9 @@ TEST(MainDoorEscape, ScriptedKeysOpenTheThreeLocksInOrderAndLeaveThroughTheMainD
     EXPECT_TRUE(disk.OldLockUnlock);
     EXPECT_TRUE(disk.CardLockUnlock);
     EXPECT_TRUE(disk.PasswordLockUnlock);
-    EXPECT_FALSE(log.Contains(LogLevel::Error, "build index 3"));
+    EXPECT_NE(world.SceneBuildIndex(), 3);  // not yet
     RunUntil(world, 5.8);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene with build index 3 does not exist"));
+    EXPECT_EQ(world.SceneName(), "modeling_house 2");  // the film of the ending
 }
 
 // The fitted handle shows the bucket's raiser: the bucket comes up the shaft with the key

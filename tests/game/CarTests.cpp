@@ -328,10 +328,11 @@ TEST_F(DriveFixture, RunningIntoTheEndWallFadesSavesAtOnceAndLoadsTheCutSceneTwo
     EXPECT_FALSE(saved.value("ModeSelected", true));
 
     testing_support::RunFor(world, 1.9, Dt);
-    EXPECT_FALSE(log.Contains(LogLevel::Error, "build index 3"));
+    EXPECT_NE(world.SceneBuildIndex(), 3);  // not yet
     EXPECT_NEAR(body->GetTransform().Position().z, stoppedAt, 0.01f);  // it stays stopped
+    EXPECT_NE(world.SceneBuildIndex(), 3);
     testing_support::RunFor(world, 0.2, Dt);
-    EXPECT_EQ(log.Count(LogLevel::Error, "Scene with build index 3 does not exist"), 1);
+    EXPECT_TRUE(world.SceneLoadPending() || world.SceneBuildIndex() == 3) << world.SceneName();
 }
 
 TEST_F(DriveFixture, AWallWithAnotherTagDoesNotEndTheRun) {

@@ -296,10 +296,10 @@ TEST_F(LockFixture, TheEscapeSavesTheOnFootEndingFadesAndLoadsTheCutSceneAfterAS
     EXPECT_EQ(probe->WhatINeed->text, "Cong.... Finally, You Leave this House!...");
     testing_support::RunFor(world, 0.5, Dt);
     EXPECT_NEAR(probe->EndFadePanel->GetComponent<Image>()->color.a, 0.5f, 0.05f);
-    EXPECT_FALSE(log.Contains(LogLevel::Error, "build index 3"));
+    EXPECT_NE(world.SceneBuildIndex(), 3);  // not yet
     testing_support::RunFor(world, 0.55, Dt);
-    // The cut-scene scene is not built yet: its load is asked for and logged.
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene with build index 3 does not exist") || world.SceneLoadPending());
+    // The cut-scene scene is opened.
+    EXPECT_TRUE(world.SceneLoadPending() || world.SceneBuildIndex() == 3) << world.SceneName();
 }
 
 TEST_F(LockFixture, ALevelWonDuringTheEscapeDoesNotFreezeIt) {
@@ -308,7 +308,7 @@ TEST_F(LockFixture, ALevelWonDuringTheEscapeDoesNotFreezeIt) {
     world.Tick(Dt);
     world.GetTime().SetTimeScale(0);  // what a won level does
     testing_support::RunFor(world, 1.1, Dt);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene with build index 3 does not exist") || world.SceneLoadPending());
+    EXPECT_TRUE(world.SceneLoadPending() || world.SceneBuildIndex() == 3) << world.SceneName();
 }
 
 // ------------------------------------------------------------------ the password panel

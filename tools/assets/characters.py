@@ -743,4 +743,5 @@ def skeleton_scare():
         (1.2, {})]), base=slump)
 
 
-run_all([hagwen, grandpa, creature, skeleton_scare])
+if __name__ == "__main__":  # other generators import its pieces
+    run_all([hagwen, grandpa, creature, skeleton_scare])

@@ -127,4 +127,5 @@ def garden():
         hints(c.build(origin=(x, 0, z), parent=ob), collider="none", static=True)
 
 
-run_all([garden])
+if __name__ == "__main__":  # other generators import its pieces
+    run_all([garden])
