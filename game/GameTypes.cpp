@@ -12,6 +12,7 @@
 #include "game/doors/DoorRotationLite.h"
 #include "game/doors/helloscript.h"
 #include "game/enemies/EnemyScript.h"
+#include "game/enemies/EnemyVoice.h"
 #include "game/enemies/FieldOfView.h"
 #include "game/enemies/Monster.h"
 #include "game/enemies/SkeletonEyeScript.h"
@@ -79,6 +80,7 @@ void RegisterGameTypes() {
     registry.Register<BatteryandOilSpawnScript>("BatteryandOilSpawnScript");
     registry.Register<ObjectRandomAppearScript>("ObjectRandomAppearScript");
     registry.Register<DrinkSpawnScript>("DrinkSpawnScript");
+    registry.Register<EnemyVoice>("EnemyVoice");
 }
 
 }  // namespace game
