@@ -23,6 +23,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationSystem.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -164,6 +165,9 @@ struct OurHouse {
 struct SceneCopy {
     struct Solid {
         bool box = false;
+        float mass = 0;  // > 0: a loose body the physics moves
+        bool trigger = false;
+        bool kinematic = false;  // a body our layer keeps where the game puts it
         Vec3 position{0}, half{0};
         Quat rotation{1, 0, 0, 0};
         std::vector<Vec3> triangles;  // world space, when not a box
@@ -191,9 +195,16 @@ struct SceneCopy {
             for (const Vec3& v : tris) walkable.insert(walkable.end(), {v.x, v.y, v.z});
         }
         for (Collider* c : h.world.FindObjectsOfType<Collider>()) {
-            if (c->IsTrigger() || !c->IsActiveAndEnabled()) continue;
+            if (!c->IsActiveAndEnabled()) continue;
             const Transform& t = c->GetTransform();
             Solid s;
+            s.trigger = c->IsTrigger();
+            // The hunters and the player move: they are copied as bodies of their own below.
+            if (c->GetGameObject().GetComponentInParent<NavMeshAgent>() || dynamic_cast<CharacterController*>(c)) continue;
+            if (const Rigidbody* rb = c->GetGameObject().GetComponentInParent<Rigidbody>(); rb && rb->IsActiveAndEnabled()) {
+                if (rb->isKinematic) s.kinematic = true;  // door leaves, items on their shelves
+                else if (!s.trigger) s.mass = std::max(rb->mass, 0.01f);
+            }
             if (auto* box = dynamic_cast<BoxCollider*>(c)) {
                 const Vec3 scale = glm::abs(t.LossyScale());
                 s.box = true;
@@ -203,6 +214,12 @@ struct SceneCopy {
             } else {
                 c->AppendWorldTriangles(s.triangles);
                 if (s.triangles.empty()) continue;
+                if (s.mass > 0) {  // about its own middle, as a body
+                    Vec3 mid(0);
+                    for (const Vec3& v : s.triangles) mid += v;
+                    s.position = mid / static_cast<float>(s.triangles.size());
+                    for (Vec3& v : s.triangles) v -= s.position;
+                }
             }
             solids.push_back(std::move(s));
         }
@@ -233,7 +250,10 @@ struct RawHouse {
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
     btCapsuleShape playerShape{0.3f, 1.0f};
+    std::vector<std::unique_ptr<btCapsuleShape>> hunterShapes;
+    std::vector<std::unique_ptr<btCollisionObject>> moving;  // the hunters' trigger capsules, then the player
     RawCrowd nav{BuildRawMesh(TheScene().walkable, TheScene().settings)};
     std::vector<int> agents;
     std::vector<int> goal;
@@ -258,6 +278,12 @@ struct RawHouse {
                 box->setMargin(std::min(0.04f, std::min({s.half.x, s.half.y, s.half.z}) * 0.5f));
                 shape = std::move(box);
                 pose = Pose(s.position, s.rotation);
+            } else if (s.mass > 0) {
+                auto hull = std::make_unique<btConvexHullShape>();
+                for (const Vec3& v : s.triangles) hull->addPoint(btVector3(v.x, v.y, v.z), false);
+                hull->recalcLocalAabb();
+                shape = std::move(hull);
+                pose = Pose(s.position, Quat(1, 0, 0, 0));
             } else {
                 auto mesh = std::make_unique<btTriangleMesh>();
                 for (std::size_t i = 0; i + 2 < s.triangles.size(); i += 3) {
@@ -267,13 +293,33 @@ struct RawHouse {
                 shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
                 meshes.push_back(std::move(mesh));
             }
+            if (s.mass > 0) {
+                btVector3 inertia;
+                shape->calculateLocalInertia(s.mass, inertia);
+                btRigidBody::btRigidBodyConstructionInfo info(s.mass, nullptr, shape.get(), inertia);
+                auto body = std::make_unique<btRigidBody>(info);
+                body->setWorldTransform(pose);
+                body->setInterpolationWorldTransform(pose);
+                body->setDamping(0, 1 - std::exp(-0.05f));  // Rigidbody's default angular drag
+                dynamics.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+                shapes.push_back(std::move(shape));
+                bodies.push_back(std::move(body));
+                continue;
+            }
             auto o = std::make_unique<btCollisionObject>();
             o->setCollisionShape(shape.get());
             o->setWorldTransform(pose);
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            o->setActivationState(ISLAND_SLEEPING);
-            dynamics.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                                        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            const int response = s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+            if (s.kinematic) {
+                o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | response);
+                dynamics.addCollisionObject(o.get(), btBroadphaseProxy::KinematicFilter,
+                                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::KinematicFilter);
+            } else {
+                o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | response);
+                o->setActivationState(ISLAND_SLEEPING);
+                dynamics.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            }
             shapes.push_back(std::move(shape));
             statics.push_back(std::move(o));
         }
@@ -285,10 +331,25 @@ struct RawHouse {
             goal.push_back(0);
             running.push_back(false);
             NextWayPoint(agents.size() - 1);
+            hunterShapes.push_back(std::make_unique<btCapsuleShape>(0.3f, std::max(0.1f, a.height - 0.6f)));
+            AddMoving(hunterShapes.back().get(), true);
         }
+        AddMoving(&playerShape, false);
+    }
+    void AddMoving(btCollisionShape* shape, bool trigger) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape);
+        o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                             (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        o->setActivationState(DISABLE_DEACTIVATION);
+        dynamics.addCollisionObject(o.get(), btBroadphaseProxy::KinematicFilter,
+                                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::KinematicFilter);
+        moving.push_back(std::move(o));
     }
     ~RawHouse() {
+        for (auto& b : bodies) dynamics.removeRigidBody(b.get());
         for (auto& o : statics) dynamics.removeCollisionObject(o.get());
+        for (auto& o : moving) dynamics.removeCollisionObject(o.get());
     }
 
     dtPolyRef Snap(const Vec3& p, float* out) const {
@@ -364,6 +425,9 @@ struct RawHouse {
                 crowd.updateAgentParameters(agents[i], &p);
             }
         }
+        for (std::size_t i = 0; i < agents.size(); ++i)
+            moving[i]->setWorldTransform(Pose(Position(i) + Vec3(0, TheScene().agents[i].height / 2, 0), Quat(1, 0, 0, 0)));
+        moving.back()->setWorldTransform(Pose(ears - Vec3(0, 0.65f, 0), Quat(1, 0, 0, 0)));
         // The player's controller sweeps once a frame, standing on the ground.
         btCollisionWorld::ClosestConvexResultCallback sweep(btVector3(0, 0, 0), btVector3(0, 0, 0));
         const Vec3 feet = ears - Vec3(0, 0.65f, 0);
@@ -392,7 +456,8 @@ void BM_HuntersFrame_Raw(benchmark::State& state) {
     for (auto _ : state) h->Frame();
     const double seconds = static_cast<double>(h->frame) * kStep;
     state.counters["arrivalsPerMinute"] = 60.0 * h->arrivals / seconds;
-    state.counters["solids"] = static_cast<double>(TheScene().solids.size());
+    state.counters["solids"] = static_cast<double>(TheScene().solids.size() - h->bodies.size());
+    state.counters["bodies"] = static_cast<double>(h->bodies.size());
     state.counters["meshPolygons"] = h->nav.mesh->polygons;
     state.counters["layerMeshPolygons"] = TheScene().layerPolygons;
 }
