@@ -168,6 +168,7 @@ struct SceneCopy {
         float mass = 0;  // > 0: a loose body the physics moves
         bool trigger = false;
         bool kinematic = false;  // a body our layer keeps where the game puts it
+        bool hull = false;       // its triangles' convex hull rather than the triangles
         Vec3 position{0}, half{0};
         Quat rotation{1, 0, 0, 0};
         std::vector<Vec3> triangles;  // world space, when not a box
@@ -214,6 +215,9 @@ struct SceneCopy {
             } else {
                 c->AppendWorldTriangles(s.triangles);
                 if (s.triangles.empty()) continue;
+                const auto* mesh = dynamic_cast<const MeshCollider*>(c);
+                // A mesh on a body, or marked convex, is a hull in our layer too.
+                s.hull = s.mass > 0 || s.kinematic || (mesh && mesh->Convex());
                 if (s.mass > 0) {  // about its own middle, as a body
                     Vec3 mid(0);
                     for (const Vec3& v : s.triangles) mid += v;
@@ -278,12 +282,12 @@ struct RawHouse {
                 box->setMargin(std::min(0.04f, std::min({s.half.x, s.half.y, s.half.z}) * 0.5f));
                 shape = std::move(box);
                 pose = Pose(s.position, s.rotation);
-            } else if (s.mass > 0) {
+            } else if (s.hull) {
                 auto hull = std::make_unique<btConvexHullShape>();
                 for (const Vec3& v : s.triangles) hull->addPoint(btVector3(v.x, v.y, v.z), false);
                 hull->recalcLocalAabb();
                 shape = std::move(hull);
-                pose = Pose(s.position, Quat(1, 0, 0, 0));
+                if (s.mass > 0) pose = Pose(s.position, Quat(1, 0, 0, 0));
             } else {
                 auto mesh = std::make_unique<btTriangleMesh>();
                 for (std::size_t i = 0; i + 2 < s.triangles.size(); i += 3) {
