@@ -1,15 +1,16 @@
 #pragma once
 // A DetourCrowd agent set up as engine::NavMeshAgent sets up its own, for the benchmarks that
 // step DetourCrowd directly beside our layer. Avoidance is on only while another agent is
-// near, as in our layer.
+// near, as in our layer. The defaults are NavMeshAgent's.
 #include <DetourCrowd.h>
 
-inline dtCrowdAgentParams RawAgentParams(bool avoid) {
+inline dtCrowdAgentParams RawAgentParams(bool avoid, float radius = 0.5f, float height = 2.0f, float speed = 3.5f,
+                                         float acceleration = 8.0f) {
     dtCrowdAgentParams p{};
-    p.radius = 0.5f;
-    p.height = 2.0f;
-    p.maxAcceleration = 8.0f;
-    p.maxSpeed = 3.5f;
+    p.radius = radius;
+    p.height = height;
+    p.maxAcceleration = acceleration;
+    p.maxSpeed = speed;
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;

@@ -24,6 +24,7 @@
 #include "game/cutscenes/EndPlayerRunScript.h"
 #include "game/cutscenes/EndCameraScript.h"
 #include "game/enemies/EnemyScript.h"
+#include "game/enemies/EnemyVoice.h"
 #include "game/enemies/FieldOfView.h"
 #include "game/enemies/Monster.h"
 #include "game/enemies/SkeletonEyeScript.h"
@@ -133,6 +134,7 @@ void RegisterGameTypes() {
     registry.Register<EndGameCarScript>("EndGameCarScript");
     registry.Register<EndPlayerRunScript>("EndPlayerRunScript");
     registry.Register<EndCameraScript>("EndCameraScript");
+    registry.Register<EnemyVoice>("EnemyVoice");
 }
 
 }  // namespace game

@@ -33,6 +33,8 @@ struct AudioEvent {
     int priority = 128;       // 0 most important .. 256 least; decides which voice gives way
     float minDistance = 1;    // no quieter than full volume inside this distance
     float maxDistance = 500;  // no quieter beyond this distance
+    float lowPassGain = 1;    // the direct path's low-pass (occlusion): overall gain
+    float lowPassGainHF = 1;  // and gain of the high frequencies
 };
 
 // The ears: the AudioListener's object (origin and no rotation when there is none).
@@ -54,6 +56,8 @@ struct SourceState {
     float spatialBlend = 0;
     float minDistance = 1;
     float maxDistance = 500;
+    float lowPassGain = 1;
+    float lowPassGainHF = 1;
 };
 
 class AudioOutput {

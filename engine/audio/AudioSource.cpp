@@ -115,7 +115,18 @@ void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, 
         .priority = std::clamp(priority, 0, 256),
         .minDistance = minDistance,
         .maxDistance = maxDistance,
+        .lowPassGain = lowPassGain,
+        .lowPassGainHF = lowPassGainHF,
     });
+}
+
+void AudioSource::SetOcclusion(float blocked, float dt, bool snap) {
+    // Eased over about a tenth of a second: a door swinging shut muffles without a click.
+    constexpr float kEaseSeconds = 0.1f;
+    blocked_ = Math::Clamp01(blocked);
+    occlusion = snap ? blocked_ : occlusion + (blocked_ - occlusion) * (1 - std::exp(-std::max(0.0f, dt) / kEaseSeconds));
+    lowPassGain = 1 + (Math::Clamp01(occludedGain) - 1) * occlusion;
+    lowPassGainHF = 1 + (Math::Clamp01(occludedGainHF) - 1) * occlusion;
 }
 
 SourceState AudioSource::CurrentState() const {
@@ -129,6 +140,8 @@ SourceState AudioSource::CurrentState() const {
         .spatialBlend = Math::Clamp01(spatialBlend),
         .minDistance = minDistance,
         .maxDistance = maxDistance,
+        .lowPassGain = lowPassGain,
+        .lowPassGainHF = lowPassGainHF,
     };
 }
 

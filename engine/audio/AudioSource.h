@@ -8,6 +8,8 @@
 #include "engine/scene/Reflect.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +27,19 @@ public:
     int priority = 128;       // 0 most important .. 256 least: who keeps a voice when all are busy
     float minDistance = 1;    // full volume up to here, then falling with distance
     float maxDistance = 500;  // no quieter beyond here
+    // Layers whose colliders muffle the source when they stand between it and the listener
+    // (walls, closed doors); none: never muffled. Fully behind one it plays through a
+    // low-pass at these gains (overall, and of the high frequencies).
+    std::vector<std::string> occlusionMask;
+    float occludedGain = 0.55f;
+    float occludedGainHF = 0.1f;
+
+    // How the audio system hears the source now (kept up to date while it sounds; shown in
+    // scene dumps): 0 in the clear .. 1 wholly behind an obstacle, eased so it never
+    // clicks, and the low-pass that gives.
+    float occlusion = 0;
+    float lowPassGain = 1;
+    float lowPassGainHF = 1;
 
     // Plays the clip from the start. Refused (with a warning) without a clip or while the
     // source is not active and enabled.
@@ -52,7 +67,13 @@ public:
             .Field("spatialBlend", &AudioSource::spatialBlend)
             .Field("priority", &AudioSource::priority)
             .Field("minDistance", &AudioSource::minDistance)
-            .Field("maxDistance", &AudioSource::maxDistance);
+            .Field("maxDistance", &AudioSource::maxDistance)
+            .Field("occlusionMask", &AudioSource::occlusionMask)
+            .Field("occludedGain", &AudioSource::occludedGain)
+            .Field("occludedGainHF", &AudioSource::occludedGainHF)
+            .Field("occlusion", &AudioSource::occlusion)
+            .Field("lowPassGain", &AudioSource::lowPassGain)
+            .Field("lowPassGainHF", &AudioSource::lowPassGainHF);
         t.Operation("Play", &AudioSource::Play)
             .Operation("Stop", &AudioSource::Stop)
             .Operation("Pause", &AudioSource::Pause)
@@ -71,11 +92,16 @@ private:
     void Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, float volumeScale = 1);
     SourceState CurrentState() const;
 
+    // Moves `occlusion` toward the share of occlusion rays blocked, at once when `snap`.
+    void SetOcclusion(float blocked, float dt, bool snap);
+
     std::uint64_t id_;
     State state_ = State::Stopped;
     double played_ = 0;        // seconds into the clip
     double oneShotsLeft_ = 0;  // seconds until the last one-shot ends
     double clock_ = 0;         // real time playback was last brought up to
+    float blocked_ = 0;        // share of the occlusion rays blocked at the last test
+    bool occlusionTested_ = false;  // since it last began to sound
 };
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 
 #include <algorithm>
 
@@ -16,7 +18,62 @@ AudioSystem::~AudioSystem() = default;
 bool AudioSystem::Held() const { return AudioListener::Paused() || suspended_; }
 
 void AudioSystem::Track(AudioSource& source) {
-    if (std::find(sounding_.begin(), sounding_.end(), &source) == sounding_.end()) sounding_.emplace_back(&source);
+    if (std::find(sounding_.begin(), sounding_.end(), &source) != sounding_.end()) return;
+    sounding_.emplace_back(&source);
+    source.occlusionTested_ = false;  // where it stands now, not where it last sounded
+}
+
+namespace {
+
+std::uint32_t MaskOf(const std::vector<std::string>& names) {
+    std::uint32_t mask = 0;
+    for (const std::string& name : names)
+        if (const int layer = Layers::NameToLayer(name); layer >= 0) mask |= 1u << layer;
+    return mask;
+}
+
+}  // namespace
+
+float AudioSystem::Blocked(const AudioSource& source, const Vec3& ears) const {
+    const std::uint32_t mask = MaskOf(source.occlusionMask);
+    if (!mask) return 0;
+    const Vec3 at = source.GetTransform().Position();
+    // Three rays, to the source and a little to either side of it, so the edge of a doorway
+    // gives a partly muffled sound rather than a jump.
+    Vec3 side = glm::cross(at - ears, Math::Up);
+    side = glm::length(side) > 1e-4f ? glm::normalize(side) * kOcclusionSpread : Vec3(kOcclusionSpread, 0, 0);
+    int blocked = 0;
+    for (const Vec3& target : {at, at + side, at - side}) {
+        const Vec3 offset = target - ears;
+        const float distance = glm::length(offset);
+        if (distance < 1e-3f) continue;
+        RaycastHit hit;
+        // The last few centimetres are the source's own body.
+        if (Physics::Raycast(GetWorld(), ears, offset / distance, hit, std::max(0.0f, distance - 0.1f), mask,
+                             QueryTriggerInteraction::Ignore) &&
+            hit.gameObject != &source.GetGameObject())
+            ++blocked;
+    }
+    return blocked / 3.0f;
+}
+
+void AudioSystem::UpdateOcclusion(const Vec3& ears, float dt) {
+    ++frame_;
+    for (auto& ref : sounding_) {
+        AudioSource& s = *ref;
+        if (s.occlusionMask.empty() || s.spatialBlend <= 0) {
+            s.SetOcclusion(0, dt, true);
+            continue;
+        }
+        // Tested every few frames (staggered between sources), eased in between; at once
+        // when it starts to sound, so a step behind a wall never begins unmuffled.
+        const bool fresh = !s.occlusionTested_;
+        if (fresh || (frame_ + s.id_) % kOcclusionEveryFrames == 0) {
+            s.blocked_ = Blocked(s, ears);
+            s.occlusionTested_ = true;
+        }
+        s.SetOcclusion(s.blocked_, dt, fresh);
+    }
 }
 
 void AudioSystem::AdvanceAll() {
@@ -41,7 +98,7 @@ void AudioSystem::ApplySuspension(bool unfocused, bool worldHeld) {
     output_->Suspend(suspended);
 }
 
-void AudioSystem::EndFrame(float) {
+void AudioSystem::EndFrame(float unscaledDt) {
     AdvanceAll();
     std::erase_if(sounding_, [](const Ref<AudioSource>& ref) { return !ref || !ref->Sounding(); });
 
@@ -50,6 +107,7 @@ void AudioSystem::EndFrame(float) {
         listener.position = ears->GetTransform().Position();
         listener.rotation = ears->GetTransform().Rotation();
     }
+    UpdateOcclusion(listener.position, unscaledDt);
     std::vector<SourceState> sources;
     sources.reserve(sounding_.size());
     for (auto& ref : sounding_) sources.push_back(ref->CurrentState());

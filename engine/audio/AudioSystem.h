@@ -13,6 +13,11 @@ namespace engine {
 
 class AudioSystem : public System {
 public:
+    // A sounding source with an occlusion mask is tested against the listener this often,
+    // by rays this far apart at its end.
+    static constexpr int kOcclusionEveryFrames = 3;
+    static constexpr float kOcclusionSpread = 0.2f;
+
     // Records every command unless given a device output (see MakeAudioOutput).
     explicit AudioSystem(std::unique_ptr<AudioOutput> output = std::make_unique<RecordingAudioOutput>());
     ~AudioSystem() override;
@@ -40,12 +45,16 @@ private:
     void Track(AudioSource& source);
     void AdvanceAll();
     void ApplySuspension(bool unfocused, bool worldHeld);
+    // Share (0, 1/3, 2/3, 1) of the rays from the ears to the source that its mask's colliders block.
+    float Blocked(const AudioSource& source, const Vec3& ears) const;
+    void UpdateOcclusion(const Vec3& ears, float dt);
 
     std::unique_ptr<AudioOutput> output_;
     std::vector<Ref<AudioSource>> sounding_;
     bool suspended_ = false;  // either of the two below
     bool unfocused_ = false;
     bool worldHeld_ = false;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <alsa/asoundlib.h>
 
@@ -21,6 +22,7 @@ namespace {
 
 struct Voice {
     ALuint al = 0;
+    ALuint filter = 0;  // its direct-path low-pass (occlusion), 0 without EFX
     bool inUse = false;
     std::uint64_t owner = 0;
     bool oneShot = false;
@@ -57,6 +59,7 @@ struct OpenALOutput::Impl {
     bool loopback = false;
     bool canPauseDevice = false;
     bool canCheckConnected = false;
+    bool hasFilters = false;  // ALC_EXT_EFX
     bool lost = false;
     std::size_t maxVoices = kDefaultVoices;
     std::string name;
@@ -74,6 +77,7 @@ struct OpenALOutput::Impl {
                 alSourceStop(v.al);
                 alSourcei(v.al, AL_BUFFER, 0);
                 alDeleteSources(1, &v.al);
+                if (v.filter) alDeleteFilters(1, &v.filter);
             }
             for (auto& [clip, entry] : buffers)
                 if (entry.second) alDeleteBuffers(1, &entry.second);
@@ -118,6 +122,20 @@ struct OpenALOutput::Impl {
         v.clip = nullptr;
     }
 
+    ALuint MakeLowPass() {
+        if (!hasFilters) return 0;
+        alGetError();
+        ALuint filter = 0;
+        alGenFilters(1, &filter);
+        if (alGetError() != AL_NO_ERROR) return 0;
+        alFilteri(filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteFilters(1, &filter);
+            return 0;
+        }
+        return filter;
+    }
+
     Voice* Allocate(int priority) {
         for (Voice& v : voices)
             if (!v.inUse) return &v;
@@ -131,6 +149,7 @@ struct OpenALOutput::Impl {
                 alSourcef(al, AL_ROLLOFF_FACTOR, 0);
                 Voice fresh;
                 fresh.al = al;
+                fresh.filter = MakeLowPass();
                 voices.push_back(std::move(fresh));
                 return &voices.back();
             }
@@ -166,6 +185,8 @@ struct OpenALOutput::Impl {
             .spatialBlend = e.spatialBlend,
             .minDistance = e.minDistance,
             .maxDistance = e.maxDistance,
+            .lowPassGain = e.lowPassGain,
+            .lowPassGainHF = e.lowPassGainHF,
         };
         alSourcei(v.al, AL_BUFFER, static_cast<ALint>(buffer));
         alSourcei(v.al, AL_LOOPING, !oneShot && e.loop ? AL_TRUE : AL_FALSE);
@@ -226,6 +247,12 @@ struct OpenALOutput::Impl {
         if (blend <= 0) alSource3f(v.al, AL_POSITION, 0, 0, 0);
         else alSource3f(v.al, AL_POSITION, aim.x, aim.y, -aim.z);
         alSourcef(v.al, AL_GAIN, gain);
+        if (v.filter) {
+            // Muffled behind a wall: the direct path loses its highs (and some of its level).
+            alFilterf(v.filter, AL_LOWPASS_GAIN, Math::Clamp01(s.lowPassGain));
+            alFilterf(v.filter, AL_LOWPASS_GAINHF, Math::Clamp01(s.lowPassGainHF));
+            alSourcei(v.al, AL_DIRECT_FILTER, static_cast<ALint>(v.filter));
+        }
         alSourcef(v.al, AL_PITCH, std::clamp(std::abs(s.pitch), 0.001f, 8.0f));
         if (!v.oneShot) alSourcei(v.al, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     }
@@ -272,6 +299,7 @@ OpenALOutput::OpenALOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
     alDistanceModel(AL_NONE);  // distance is handled in Place
     impl_->canPauseDevice = alcIsExtensionPresent(impl_->device, "ALC_SOFT_pause_device") == ALC_TRUE;
     impl_->canCheckConnected = alcIsExtensionPresent(impl_->device, "ALC_EXT_disconnect") == ALC_TRUE;
+    impl_->hasFilters = alcIsExtensionPresent(impl_->device, "ALC_EXT_EFX") == ALC_TRUE;
     impl_->voices.reserve(impl_->maxVoices);
 }
 

@@ -7,6 +7,8 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/OpenALOutput.h"
 #include "engine/core/World.h"
+#include "engine/EngineTypes.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/Log.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +258,34 @@ TEST_F(LoopbackTest, PlacedSoundFadesWithDistanceFlatSoundDoesNot) {
         if (blend > 0) EXPECT_NEAR(far / near, 1.0 / 8, 0.02);
         else EXPECT_NEAR(far / near, 1.0, 0.02);
         world.Destroy(&s->GetGameObject());
+    }
+}
+
+TEST_F(LoopbackTest, AWallBetweenTakesTheHighsMoreThanTheLows) {
+    RegisterEngineTypes();  // the wall's collider
+    GameObject* wall = world.CreateObject("Wall");
+    wall->GetTransform().SetPosition({0, 0, 2});
+    wall->AddComponent<BoxCollider>()->SetSize({4, 4, 0.2f});
+    struct Case {
+        double freq;
+        double lowest, highest;  // of the muffled level over the clear one
+    };
+    for (const Case& c : {Case{80, 0.4, 0.7}, Case{8000, 0.0, 0.3}}) {
+        SCOPED_TRACE(c.freq);
+        AudioSource* s = Source("Steps", {0, 0, 4}, Tone("steps", 5, c.freq));
+        s->loop = true;
+        s->occlusionMask = {"Default"};
+        wall->SetActive(false);
+        s->Play();
+        const double clear = Listen().Loudest();
+        wall->SetActive(true);
+        for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60);  // past the easing
+        const double muffled = Listen().Loudest();
+        ASSERT_GT(clear, kAudible);
+        EXPECT_GE(muffled / clear, c.lowest);
+        EXPECT_LE(muffled / clear, c.highest);
+        world.Destroy(&s->GetGameObject());
+        world.Tick(1.0f / 60);
     }
 }
 

@@ -197,7 +197,7 @@ TEST_F(ShippedCharacters, ParametersReachThePosesAndTheirEvents) {
         {"GrandPa", {{"Idle", false}, {"Walk", true}}, 2.45f, "Walk", {{"FootStepSoundFunction", 4}}},
         {"GrandPa", {{"Idle", false}, {"Attack", true}}, 1.3f, "Attack",
          {{"PlayerHealthReduceWhenHagwenAttackFunction", 1}, {"EnemyMvementStopWhenAttackFunction", 1}}},
-        {"Creature", {{"isIdle", false}, {"isRunning", true}}, 1.0f, "Run", {}},
+        {"Creature", {{"isIdle", false}, {"isRunning", true}}, 1.0f, "Run", {{"FootStepSoundFunction", 4}}},
         {"Creature", {{"isIdle", false}, {"isDie", true}}, 1.0f, "Dead", {}},
         // the hit clip hands the sighting back at its end
         {"Creature", {{"HitBody", true}}, 0.97f, "Hit", {{"SightFunctionActive", 1}}},
