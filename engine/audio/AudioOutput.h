@@ -22,7 +22,7 @@ struct AudioEvent {
     std::string clip;          // the clip played (the source's clip for Stop / Pause / UnPause)
     AudioEventKind kind = AudioEventKind::Play;
     float volume = 0;           // the source's volume (times a one-shot's scale), 0..1
-    float effectiveVolume = 0;  // volume * listener volume, 0 when muted
+    float effectiveVolume = 0;  // volume * listener volume * mix, 0 when muted
     float pitch = 1;
     bool loop = false;
     float spatialBlend = 0;  // 0 flat, 1 fully positional
@@ -33,6 +33,7 @@ struct AudioEvent {
     int priority = 128;       // 0 most important .. 256 least; decides which voice gives way
     float minDistance = 1;    // no quieter than full volume inside this distance
     float maxDistance = 500;  // no quieter beyond this distance
+    float mix = 1;            // the player's master volume times the source's bus volume, 0..1
 };
 
 // The ears: the AudioListener's object (origin and no rotation when there is none).
@@ -54,6 +55,7 @@ struct SourceState {
     float spatialBlend = 0;
     float minDistance = 1;
     float maxDistance = 500;
+    float mix = 1;  // master times bus volume, 0..1
 };
 
 class AudioOutput {

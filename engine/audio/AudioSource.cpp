@@ -97,6 +97,7 @@ void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, 
     if (!system) return;
     if (Sounding()) system->Track(*this);
     const float v = Math::Clamp01(baseVolume);
+    const float mix = system->Mix(bus);
     system->Output().Submit(AudioEvent{
         .realTime = Time().realTime,
         .source = id_,
@@ -104,7 +105,7 @@ void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, 
         .clip = c ? c->name : std::string(),
         .kind = kind,
         .volume = v,
-        .effectiveVolume = mute ? 0 : v * AudioListener::Volume(),
+        .effectiveVolume = mute ? 0 : v * AudioListener::Volume() * mix,
         .pitch = pitch,
         .loop = loop,
         .spatialBlend = Math::Clamp01(spatialBlend),
@@ -115,10 +116,12 @@ void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, 
         .priority = std::clamp(priority, 0, 256),
         .minDistance = minDistance,
         .maxDistance = maxDistance,
+        .mix = mix,
     });
 }
 
 SourceState AudioSource::CurrentState() const {
+    const AudioSystem* system = AudioSystem::Of(GetWorld());
     return SourceState{
         .source = id_,
         .position = GetTransform().Position(),
@@ -129,6 +132,7 @@ SourceState AudioSource::CurrentState() const {
         .spatialBlend = Math::Clamp01(spatialBlend),
         .minDistance = minDistance,
         .maxDistance = maxDistance,
+        .mix = system ? system->Mix(bus) : 1,
     };
 }
 

@@ -8,8 +8,19 @@
 #include "engine/scene/Reflect.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace engine {
+
+// Which volume setting a source answers to, beside the master volume.
+enum class AudioBus { Effects, Voice, Music };
+
+template <>
+struct EnumNames<AudioBus> {
+    static constexpr std::pair<const char*, AudioBus> values[] = {
+        {"Effects", AudioBus::Effects}, {"Voice", AudioBus::Voice}, {"Music", AudioBus::Music}};
+};
 
 class AudioSource : public Component {
 public:
@@ -25,6 +36,10 @@ public:
     int priority = 128;       // 0 most important .. 256 least: who keeps a voice when all are busy
     float minDistance = 1;    // full volume up to here, then falling with distance
     float maxDistance = 500;  // no quieter beyond here
+    AudioBus bus = AudioBus::Effects;
+    // What the captions say while this source plays and can be heard ("[the bell rings]");
+    // empty for sounds that do not matter to play.
+    std::string caption;
 
     // Plays the clip from the start. Refused (with a warning) without a clip or while the
     // source is not active and enabled.
@@ -52,7 +67,9 @@ public:
             .Field("spatialBlend", &AudioSource::spatialBlend)
             .Field("priority", &AudioSource::priority)
             .Field("minDistance", &AudioSource::minDistance)
-            .Field("maxDistance", &AudioSource::maxDistance);
+            .Field("maxDistance", &AudioSource::maxDistance)
+            .Field("bus", &AudioSource::bus)
+            .Field("caption", &AudioSource::caption);
         t.Operation("Play", &AudioSource::Play)
             .Operation("Stop", &AudioSource::Stop)
             .Operation("Pause", &AudioSource::Pause)
