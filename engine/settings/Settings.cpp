@@ -57,7 +57,7 @@ std::vector<Key> KeysFrom(const std::vector<std::string>& names) {
 }
 
 const std::initializer_list<std::string_view> kWindowModes{"Windowed", "Borderless"};
-const std::initializer_list<std::string_view> kShadowQualities{"Off", "Low", "High"};
+const std::initializer_list<std::string_view> kShadowQualities{"Low", "Medium", "High"};
 
 // A binding list: every name must be a known key (or pad button), or the action keeps its defaults.
 void ReadBindings(const Json& j, const char* member, bool padButtons, std::map<std::string, std::vector<std::string>>& out,
@@ -159,6 +159,18 @@ void ApplyBindings(const Settings& settings, InputState& input) {
         for (const std::string& n : PadOf(settings, b.name))
             if (auto p = PadButtonFromName(n)) b.padButtons.push_back(*p);
         input.AddButton(std::move(b));
+    }
+}
+
+void ApplyLook(const Settings& settings, InputState& input) {
+    for (const char* name : {"Mouse X", "Mouse Y"}) {
+        const AxisDefinition* defaults = Defaults().FindAxisDefinition(name);
+        const AxisDefinition* current = input.FindAxisDefinition(name);
+        if (!defaults || !current) continue;
+        AxisDefinition axis = *current;
+        const bool inverted = settings.invertY && axis.source == AxisDefinition::Source::PointerY;
+        axis.pointerScale = defaults->pointerScale * settings.mouseSensitivity * (inverted ? -1.0f : 1.0f);
+        input.AddAxis(std::move(axis));
     }
 }
 

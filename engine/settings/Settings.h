@@ -13,7 +13,8 @@
 namespace engine {
 
 enum class WindowMode { Windowed, Borderless };
-enum class ShadowQuality { Off, Low, High };
+// The renderer's quality levels, which set the shadows (Low: none).
+enum class ShadowQuality { Low, Medium, High };
 
 struct Settings {
     // ---- look ----
@@ -67,6 +68,9 @@ std::vector<BindingConflict> FindConflicts(const Settings& settings);
 // Makes the input map use the settings' keys and pad buttons: each named button and axis is
 // redefined at once, so the new key works from the next frame on.
 void ApplyBindings(const Settings& settings, InputState& input);
+// Makes the mouse axes follow the look settings: sensitivity scales them, invert Y turns
+// "Mouse Y" over.
+void ApplyLook(const Settings& settings, InputState& input);
 
 namespace SettingsFile {
 

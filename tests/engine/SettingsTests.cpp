@@ -35,7 +35,7 @@ Settings Changed() {
     s.resolutionScale = 0.75f;
     s.vsync = false;
     s.frameCap = 0;
-    s.shadows = ShadowQuality::Low;
+    s.shadows = ShadowQuality::Medium;
     s.captions = true;
     s.captionSize = 40;
     return s;
@@ -174,6 +174,28 @@ TEST(SettingsBindings, ResettingGivesBackTheDefaultKeys) {
     ApplyBindings(s, input);
     Frame(input, Key::F, true);
     EXPECT_TRUE(input.GetButtonDown("Door"));
+}
+
+TEST(SettingsLook, SensitivityScalesTheMouseAndInvertYTurnsItOver) {
+    struct Case {
+        float sensitivity;
+        bool invertY;
+        Vec2 expected;  // Mouse X, Mouse Y for a move of (10, 10) pixels
+    };
+    for (const Case& c : {Case{1, false, {1, 1}}, Case{2, false, {2, 2}}, Case{0.5f, true, {0.5f, -0.5f}}}) {
+        InputState input;
+        Settings s;
+        s.mouseSensitivity = c.sensitivity;
+        s.invertY = c.invertY;
+        ApplyLook(s, input);
+        ApplyLook(s, input);  // applying twice is applying once
+        input.ClearFrame();
+        input.SetPointer({0, 0});
+        input.ClearFrame();
+        input.SetPointer({10, 10});
+        EXPECT_FLOAT_EQ(input.GetAxisRaw("Mouse X"), c.expected.x);
+        EXPECT_FLOAT_EQ(input.GetAxisRaw("Mouse Y"), c.expected.y);
+    }
 }
 
 }  // namespace
