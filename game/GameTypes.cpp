@@ -36,6 +36,7 @@
 #include "game/items/ObjectHitGroundScript.h"
 #include "game/items/ObjectRandomAppearScript.h"
 #include "game/player/LifeTimerCounter.h"
+#include "game/settings/SettingsScreen.h"
 
 namespace game {
 
@@ -79,6 +80,7 @@ void RegisterGameTypes() {
     registry.Register<BatteryandOilSpawnScript>("BatteryandOilSpawnScript");
     registry.Register<ObjectRandomAppearScript>("ObjectRandomAppearScript");
     registry.Register<DrinkSpawnScript>("DrinkSpawnScript");
+    registry.Register<SettingsScreen>("SettingsScreen");
 }
 
 }  // namespace game
