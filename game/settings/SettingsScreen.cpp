@@ -124,7 +124,7 @@ void SettingsScreen::Build() {
     Transform& p = panel->GetTransform();
     Label(world, "SettingsTitle", p, {0.5f, 1}, {0, -50}, {800, 70}, "Settings", 52, "center");
 
-    const float rowH = 46, top = -130;
+    const float rowH = 42, top = -125;
     values_.clear();
     for (int r = 0; r < RowCount; ++r) {
         const float y = top - rowH * static_cast<float>(r);
@@ -145,13 +145,13 @@ void SettingsScreen::Build() {
         Clickable(world, GetGameObject(), n + "Rebind", p, {0, 1}, {1700, y}, {160, 40}, "Rebind", "Rebind",
                   static_cast<int>(i));
     }
-    conflicts_ = Ref<Text>(Label(world, "SettingsConflicts", p, {0, 1}, {1400, top - rowH * 15.5f}, {800, 80}, "", 24));
+    conflicts_ = Ref<Text>(Label(world, "SettingsConflicts", p, {0, 1}, {1400, top - rowH * 14.5f}, {800, 80}, "", 24));
     Clickable(world, GetGameObject(), "SettingsReset", p, {1, 0}, {-560, 70}, {360, 80}, "Reset to defaults",
               "ResetDefaults", std::nullopt);
     Clickable(world, GetGameObject(), "SettingsBack", p, {1, 0}, {-200, 70}, {280, 80}, "Back", "Close", std::nullopt);
 
     // The calibration picture: marks a little above black, shown as the brightness makes them.
-    GameObject* picture = Element(world, "BrightnessPicture", p, {0, 0}, {560, 110}, {860, 150});
+    GameObject* picture = Element(world, "BrightnessPicture", p, {0, 0}, {560, 105}, {860, 140});
     picture->AddComponent<Image>()->color = {0, 0, 0, 1};
     brightnessPicture_ = Ref<GameObject>(picture);
     for (int i = 0; i < 3; ++i)
@@ -162,7 +162,14 @@ void SettingsScreen::Build() {
           "Adjust until the middle mark is barely visible", 24, "center");
 
     // The captions line sits on the canvas itself: it shows in play, with the panel shut.
-    captionLine_ = Ref<Text>(Label(world, "CaptionLine", GetTransform(), {0.5f, 0}, {0, 150}, {1400, 160}, "", 28, "center"));
+    // A dark band behind it keeps it readable over the torch's light.
+    GameObject* band = Element(world, "CaptionBand", GetTransform(), {0.5f, 0}, {0, 150}, {1000, 60});
+    band->AddComponent<Image>()->color = {0, 0, 0, 0.65f};
+    band->GetComponent<Image>()->raycastTarget = false;
+    captionBand_ = Ref<GameObject>(band);
+    captionLine_ = Ref<Text>(Label(world, "CaptionLine", band->GetTransform(), {0.5f, 0.5f}, {0, 0}, {1000, 60}, "", 28, "center"));
+    captionLine_->color = Color::White();
+    band->SetActive(false);
     panel->SetActive(false);
 }
 
@@ -332,4 +339,11 @@ void SettingsScreen::ShowCaptions() {
             }
     line->text = text;
     line->fontSize = settings_.captionSize;
+    GameObject* band = captionBand_.Get();
+    if (!band) return;
+    if (band->ActiveSelf() != !text.empty()) band->SetActive(!text.empty());
+    const auto lines = static_cast<float>(1 + std::count(text.begin(), text.end(), '\n'));
+    const Vec2 size{1000, lines * static_cast<float>(settings_.captionSize) * 1.4f + 16};
+    if (auto* r = band->GetComponent<RectTransform>()) r->sizeDelta = size;
+    if (auto* r = line->GetGameObject().GetComponent<RectTransform>()) r->sizeDelta = size;
 }

@@ -65,6 +65,7 @@ private:
     std::vector<engine::Ref<engine::Text>> values_;    // by Row
     std::vector<engine::Ref<engine::Text>> bindings_;  // by bindable action
     engine::Ref<engine::Text> conflicts_;
+    engine::Ref<engine::GameObject> captionBand_;
     engine::Ref<engine::Text> captionLine_;
     std::optional<int> rebinding_;
     bool rebindArmed_ = false;  // the click that asked has passed
