@@ -20,10 +20,9 @@ using namespace engine;
 namespace {
 
 constexpr const char* kRowNames[SettingsScreen::RowCount] = {
-    "Mouse sensitivity", "Invert Y",      "Raw mouse motion", "Field of view", "Head-bob",
-    "Master volume",     "Effects volume", "Voice volume",    "Music volume",  "Brightness",
-    "Stick sensitivity", "Window (on restart)", "Vertical sync (on restart)", "Frame cap (on restart)", "Shadows",
-    "Captions",          "Caption size",  "Touch controls"};
+    "Mouse sensitivity", "Invert Y", "Field of view", "Master volume", "Effects volume", "Voice volume",
+    "Music volume", "Brightness", "Window (on restart)", "Vertical sync (on restart)", "Frame cap (on restart)",
+    "Shadows", "Captions", "Caption size"};
 
 // What each action is called on the screen.
 std::string ActionLabel(const std::string& action) {
@@ -180,15 +179,12 @@ void SettingsScreen::Step(int arg) {
     switch (row) {
         case MouseSensitivity: s.mouseSensitivity = Stepped(s.mouseSensitivity, 0.1f, dir, 0.1f, 5); break;
         case InvertY: s.invertY = !s.invertY; break;
-        case RawMouse: s.rawMouse = !s.rawMouse; break;
         case FieldOfView: s.fieldOfView = Stepped(s.fieldOfView, 5, dir, 60, 110); break;
-        case HeadBob: s.headBob = !s.headBob; break;
         case MasterVolume: s.masterVolume = Stepped(s.masterVolume, 0.1f, dir, 0, 1); break;
         case EffectsVolume: s.effectsVolume = Stepped(s.effectsVolume, 0.1f, dir, 0, 1); break;
         case VoiceVolume: s.voiceVolume = Stepped(s.voiceVolume, 0.1f, dir, 0, 1); break;
         case MusicVolume: s.musicVolume = Stepped(s.musicVolume, 0.1f, dir, 0, 1); break;
         case Brightness: s.brightness = Stepped(s.brightness, 0.1f, dir, 0.5f, 2); break;
-        case StickSensitivity: s.stickSensitivity = Stepped(s.stickSensitivity, 0.1f, dir, 0.1f, 5); break;
         case WindowModeRow:
             s.windowMode = s.windowMode == WindowMode::Windowed ? WindowMode::Borderless : WindowMode::Windowed;
             break;
@@ -201,7 +197,6 @@ void SettingsScreen::Step(int arg) {
         case Shadows: s.shadows = static_cast<ShadowQuality>(std::clamp(static_cast<int>(s.shadows) + dir, 0, 2)); break;
         case Captions: s.captions = !s.captions; break;
         case CaptionSize: s.captionSize = std::clamp(s.captionSize + 4 * dir, 16, 48); break;
-        case TouchControls: s.touchControls = !s.touchControls.value_or(true); break;
         default: Log::Warning("SettingsScreen.Step: no row {}", row); return;
     }
     Apply();
@@ -271,22 +266,18 @@ std::string SettingsScreen::ValueText(int row) const {
     switch (row) {
         case MouseSensitivity: return Times(s.mouseSensitivity);
         case InvertY: return OnOff(s.invertY);
-        case RawMouse: return OnOff(s.rawMouse);
         case FieldOfView: return std::to_string(static_cast<int>(std::lround(s.fieldOfView)));
-        case HeadBob: return OnOff(s.headBob);
         case MasterVolume: return Percent(s.masterVolume);
         case EffectsVolume: return Percent(s.effectsVolume);
         case VoiceVolume: return Percent(s.voiceVolume);
         case MusicVolume: return Percent(s.musicVolume);
         case Brightness: return Percent(s.brightness);
-        case StickSensitivity: return Times(s.stickSensitivity);
         case WindowModeRow: return s.windowMode == WindowMode::Windowed ? "Windowed" : "Borderless";
         case Vsync: return OnOff(s.vsync);
         case FrameCap: return s.frameCap == 0 ? "None" : std::to_string(s.frameCap);
         case Shadows: return QualitySettings::Names()[static_cast<std::size_t>(s.shadows)];
         case Captions: return OnOff(s.captions);
         case CaptionSize: return std::to_string(s.captionSize);
-        case TouchControls: return s.touchControls ? OnOff(*s.touchControls) : "Auto";
         default: return {};
     }
 }

@@ -19,10 +19,11 @@ public:
     std::string settingsPath;
 
     // One line each, in the order the screen shows them (the left column).
+    // Only what the game applies is listed; raw motion, head-bob, stick sensitivity and the
+    // touch switch stay in the file until the game has something for them to set.
     enum Row {
-        MouseSensitivity, InvertY, RawMouse, FieldOfView, HeadBob, MasterVolume, EffectsVolume, VoiceVolume,
-        MusicVolume, Brightness, StickSensitivity, WindowModeRow, Vsync, FrameCap, Shadows, Captions, CaptionSize,
-        TouchControls, RowCount
+        MouseSensitivity, InvertY, FieldOfView, MasterVolume, EffectsVolume, VoiceVolume, MusicVolume, Brightness,
+        WindowModeRow, Vsync, FrameCap, Shadows, Captions, CaptionSize, RowCount
     };
 
     void Start() override;
