@@ -26,6 +26,7 @@
 #include "engine/render/Window.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneIO.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/validate/SceneValidator.h"
 #include "game/GameTypes.h"
@@ -194,7 +195,7 @@ int Run(int argc, char** argv) {
         });
     cli.add_flag("--fullscreen", opt.fullscreen, "Start in borderless full screen (Alt+Enter toggles)")->excludes(headless);
     cli.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display's refresh")->excludes(headless);
-    cli.add_option("--fps-cap", opt.fpsCap, "Frames per second at most; 0 for no cap")
+    auto* fpsCap = cli.add_option("--fps-cap", opt.fpsCap, "Frames per second at most; 0 for no cap (default: the settings')")
         ->check(Number("frames per second", 0, 10000, false))
         ->excludes(headless);
     cli.add_option("--screenshot", opt.screenshot, "Save the last frame to this PNG file")->excludes(headless);
@@ -305,9 +306,11 @@ int Run(int argc, char** argv) {
         WindowRunOptions wo;
         wo.width = width;
         wo.height = height;
-        wo.fullscreen = opt.fullscreen;
-        wo.vsync = !opt.noVsync;
-        wo.fpsCap = opt.fpsCap;
+        // The player's window settings, unless the command line says otherwise.
+        const engine::Settings settings = engine::SettingsFile::Load(engine::SettingsFile::DefaultPath());
+        wo.fullscreen = opt.fullscreen || settings.windowMode == engine::WindowMode::Borderless;
+        wo.vsync = !opt.noVsync && settings.vsync;
+        wo.fpsCap = fpsCap->count() > 0 ? opt.fpsCap : settings.frameCap;
         wo.frames = opt.frames;
         wo.seconds = opt.seconds;
         wo.screenshot = opt.screenshot;

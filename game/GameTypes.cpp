@@ -64,6 +64,7 @@
 #include "game/weapons/BulletMoveScript.h"
 #include "game/weapons/DestroyTrap.h"
 #include "game/weapons/TrapScript.h"
+#include "game/settings/SettingsScreen.h"
 
 namespace game {
 
@@ -135,6 +136,7 @@ void RegisterGameTypes() {
     registry.Register<EndPlayerRunScript>("EndPlayerRunScript");
     registry.Register<EndCameraScript>("EndCameraScript");
     registry.Register<EnemyVoice>("EnemyVoice");
+    registry.Register<SettingsScreen>("SettingsScreen");
 }
 
 }  // namespace game

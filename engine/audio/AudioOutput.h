@@ -22,7 +22,7 @@ struct AudioEvent {
     std::string clip;          // the clip played (the source's clip for Stop / Pause / UnPause)
     AudioEventKind kind = AudioEventKind::Play;
     float volume = 0;           // the source's volume (times a one-shot's scale), 0..1
-    float effectiveVolume = 0;  // volume * listener volume, 0 when muted
+    float effectiveVolume = 0;  // volume * listener volume * mix, 0 when muted
     float pitch = 1;
     bool loop = false;
     float spatialBlend = 0;  // 0 flat, 1 fully positional
@@ -35,6 +35,7 @@ struct AudioEvent {
     float maxDistance = 500;  // no quieter beyond this distance
     float lowPassGain = 1;    // the direct path's low-pass (occlusion): overall gain
     float lowPassGainHF = 1;  // and gain of the high frequencies
+    float mix = 1;            // the player's master volume times the source's bus volume, 0..1
 };
 
 // The ears: the AudioListener's object (origin and no rotation when there is none).
@@ -58,6 +59,7 @@ struct SourceState {
     float maxDistance = 500;
     float lowPassGain = 1;
     float lowPassGainHF = 1;
+    float mix = 1;  // master times bus volume, 0..1
 };
 
 class AudioOutput {

@@ -97,6 +97,7 @@ void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, 
     if (!system) return;
     if (Sounding()) system->Track(*this);
     const float v = Math::Clamp01(baseVolume);
+    const float mix = system->Mix(bus);
     system->Output().Submit(AudioEvent{
         .realTime = Time().realTime,
         .source = id_,
@@ -104,7 +105,7 @@ void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, 
         .clip = c ? c->name : std::string(),
         .kind = kind,
         .volume = v,
-        .effectiveVolume = mute ? 0 : v * AudioListener::Volume(),
+        .effectiveVolume = mute ? 0 : v * AudioListener::Volume() * mix,
         .pitch = pitch,
         .loop = loop,
         .spatialBlend = Math::Clamp01(spatialBlend),
@@ -117,6 +118,7 @@ void AudioSource::Emit(AudioEventKind kind, const ClipRef& c, float baseVolume, 
         .maxDistance = maxDistance,
         .lowPassGain = lowPassGain,
         .lowPassGainHF = lowPassGainHF,
+        .mix = mix,
     });
 }
 
@@ -130,6 +132,7 @@ void AudioSource::SetOcclusion(float blocked, float dt, bool snap) {
 }
 
 SourceState AudioSource::CurrentState() const {
+    const AudioSystem* system = AudioSystem::Of(GetWorld());
     return SourceState{
         .source = id_,
         .position = GetTransform().Position(),
@@ -142,6 +145,7 @@ SourceState AudioSource::CurrentState() const {
         .maxDistance = maxDistance,
         .lowPassGain = lowPassGain,
         .lowPassGainHF = lowPassGainHF,
+        .mix = system ? system->Mix(bus) : 1,
     };
 }
 

@@ -10,8 +10,18 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace engine {
+
+// Which volume setting a source answers to, beside the master volume.
+enum class AudioBus { Effects, Voice, Music };
+
+template <>
+struct EnumNames<AudioBus> {
+    static constexpr std::pair<const char*, AudioBus> values[] = {
+        {"Effects", AudioBus::Effects}, {"Voice", AudioBus::Voice}, {"Music", AudioBus::Music}};
+};
 
 class AudioSource : public Component {
 public:
@@ -40,6 +50,10 @@ public:
     float occlusion = 0;
     float lowPassGain = 1;
     float lowPassGainHF = 1;
+    AudioBus bus = AudioBus::Effects;
+    // What the captions say while this source plays and can be heard ("[the bell rings]");
+    // empty for sounds that do not matter to play.
+    std::string caption;
 
     // Plays the clip from the start. Refused (with a warning) without a clip or while the
     // source is not active and enabled.
@@ -73,7 +87,9 @@ public:
             .Field("occludedGainHF", &AudioSource::occludedGainHF)
             .Field("occlusion", &AudioSource::occlusion)
             .Field("lowPassGain", &AudioSource::lowPassGain)
-            .Field("lowPassGainHF", &AudioSource::lowPassGainHF);
+            .Field("lowPassGainHF", &AudioSource::lowPassGainHF)
+            .Field("bus", &AudioSource::bus)
+            .Field("caption", &AudioSource::caption);
         t.Operation("Play", &AudioSource::Play)
             .Operation("Stop", &AudioSource::Stop)
             .Operation("Pause", &AudioSource::Pause)

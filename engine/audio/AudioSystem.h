@@ -6,10 +6,21 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
+
+// A caption line for a sound that can be heard now, and where it comes from as the
+// listener hears it.
+struct Caption {
+    std::string text;
+    std::string direction;  // "ahead", "behind", "left", "right", "above", "below", or "" for a flat sound
+    std::string object;     // the source's object
+    float loudness = 0;     // what reaches the listener, 0..1
+};
 
 class AudioSystem : public System {
 public:
@@ -40,6 +51,15 @@ public:
 
     void EndFrame(float unscaledDt) override;
 
+    // The player's volumes, each 0..1 (clamped): every source sounds at master times its bus.
+    void SetMasterVolume(float volume);
+    void SetBusVolume(AudioBus bus, float volume);
+    float Mix(AudioBus bus) const;
+
+    // The captioned sources that play now and reach the listener, loudest first. Empty while
+    // sound is held.
+    std::vector<Caption> Captions() const;
+
 private:
     friend class AudioSource;
     void Track(AudioSource& source);
@@ -55,6 +75,8 @@ private:
     bool unfocused_ = false;
     bool worldHeld_ = false;
     std::uint64_t frame_ = 0;
+    float master_ = 1;
+    std::array<float, 3> buses_{1, 1, 1};  // by AudioBus
 };
 
 }  // namespace engine

@@ -187,6 +187,7 @@ struct OpenALOutput::Impl {
             .maxDistance = e.maxDistance,
             .lowPassGain = e.lowPassGain,
             .lowPassGainHF = e.lowPassGainHF,
+            .mix = e.mix,
         };
         alSourcei(v.al, AL_BUFFER, static_cast<ALint>(buffer));
         alSourcei(v.al, AL_LOOPING, !oneShot && e.loop ? AL_TRUE : AL_FALSE);
@@ -241,7 +242,7 @@ struct OpenALOutput::Impl {
         const float minD = std::max(s.minDistance, 1e-3f);
         const float maxD = std::max(s.maxDistance, minD);
         const float falloff = d <= minD ? 1.0f : minD / std::min(d, maxD);
-        const float gain = s.mute ? 0.0f : Math::Clamp01(Math::Clamp01(s.volume) * v.scale) * ((1 - blend) + blend * falloff);
+        const float gain = s.mute ? 0.0f : Math::Clamp01(Math::Clamp01(s.volume) * v.scale * Math::Clamp01(s.mix)) * ((1 - blend) + blend * falloff);
         // OpenAL is right-handed with the listener looking down -Z; the game looks down +Z.
         // A wholly flat sound sits at the listener itself, which OpenAL spreads evenly.
         if (blend <= 0) alSource3f(v.al, AL_POSITION, 0, 0, 0);

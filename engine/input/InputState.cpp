@@ -313,6 +313,11 @@ const ButtonDefinition* InputState::FindButtonDefinition(std::string_view name) 
     return b ? &b->definition : nullptr;
 }
 
+const AxisDefinition* InputState::FindAxisDefinition(std::string_view name) const {
+    const Axis* a = FindAxis(name);
+    return a ? &a->definition : nullptr;
+}
+
 // Game code asks every frame; one line per unknown name keeps the log readable.
 void InputState::ReportUnknown(std::string_view what, std::string_view name) const {
     std::string key = std::string(what) + ":" + std::string(name);

@@ -95,6 +95,8 @@ public:
     // The definition of a named button (its keys and pad buttons, e.g. for a key hint);
     // nullptr for an unknown name.
     const ButtonDefinition* FindButtonDefinition(std::string_view name) const;
+    // The same for a named axis.
+    const AxisDefinition* FindAxisDefinition(std::string_view name) const;
     Vec2 PointerPosition() const { return pointer_; }
     Vec2 PointerDelta() const { return pointerDelta_; }
     const std::vector<Touch>& Touches() const { return touches_; }

@@ -34,4 +34,20 @@ std::optional<Key> KeyFromName(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+constexpr std::array<std::string_view, PadButtonCount> kPadNames{
+    "A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+}  // namespace
+
+std::string_view PadButtonName(PadButton button) {
+    auto i = static_cast<std::size_t>(button);
+    return i < PadButtonCount ? kPadNames[i] : std::string_view();
+}
+
+std::optional<PadButton> PadButtonFromName(std::string_view name) {
+    for (std::size_t i = 0; i < PadButtonCount; ++i)
+        if (kPadNames[i] == name) return static_cast<PadButton>(i);
+    return std::nullopt;
+}
+
 }  // namespace engine

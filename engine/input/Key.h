@@ -29,4 +29,8 @@ enum class PadButton {
 
 inline constexpr std::size_t PadButtonCount = static_cast<std::size_t>(PadButton::Count);
 
+// "A", "Back", "LeftShoulder", "DPadUp"... (the enumerator's own spelling).
+std::string_view PadButtonName(PadButton button);
+std::optional<PadButton> PadButtonFromName(std::string_view name);
+
 }  // namespace engine

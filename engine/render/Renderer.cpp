@@ -1048,6 +1048,7 @@ struct Renderer::Frame {
         glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(Linear(s.ambientSky) * s.ambientIntensity));
         glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(Linear(s.ambientGround) * s.ambientIntensity));
         glUniform1f(p["uExposure"], std::max(s.exposure, 0.f));
+        glUniform1f(p["uGamma"], DisplayGamma::Get());
         glUniform1f(p["uVignette"], std::clamp(s.vignette, 0.f, 1.f));
         glUniform1f(p["uGrain"], std::max(s.grain, 0.f));
         glUniform1f(p["uTime"], static_cast<float>(world.GetTime().realTime));

@@ -38,6 +38,12 @@ int QualitySettings::GetQualityLevel() { return g_quality; }
 void QualitySettings::SetQualityLevel(int level) {
     g_quality = std::clamp(level, 0, static_cast<int>(Names().size()) - 1);
 }
+namespace {
+float g_gamma = 1;
+}
+float DisplayGamma::Get() { return g_gamma; }
+void DisplayGamma::Set(float gamma) { g_gamma = std::clamp(gamma, 0.5f, 2.0f); }
+
 const std::string& QualitySettings::CurrentName() { return Names()[static_cast<std::size_t>(g_quality)]; }
 
 }  // namespace engine

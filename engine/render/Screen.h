@@ -33,4 +33,12 @@ public:
     static const std::string& CurrentName();
 };
 
+// The player's brightness: a gamma applied to the lit picture, 0.5..2 (clamped); 1 leaves
+// the picture as the scene's look makes it.
+class DisplayGamma {
+public:
+    static float Get();
+    static void Set(float gamma);
+};
+
 }  // namespace engine

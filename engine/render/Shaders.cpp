@@ -104,6 +104,7 @@ uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;      // display space: fog meets the clear colour exactly
 uniform float uFogDensity;
 uniform float uExposure;
+uniform float uGamma;  // the player's brightness; 1 costs nothing
 uniform float uVignette;
 uniform float uGrain;
 uniform float uTime;
@@ -275,6 +276,7 @@ void main() {
 
     float fog = 1.0 - exp(-(uFogDensity * dist) * (uFogDensity * dist));
     col = mix(col, uFogColor, clamp(fog, 0.0, 1.0));
+    if (uGamma != 1.0) col = pow(col, vec3(1.0 / uGamma));
 
     vec2 sp = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw - 0.5;
     col *= 1.0 - uVignette * smoothstep(0.25, 0.85, length(sp * vec2(1.2, 1.0)));
