@@ -31,6 +31,7 @@
 #include "engine/validate/SceneValidator.h"
 #include "game/GameTypes.h"
 #include "game/ads/HouseAdverts.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 #include <CLI/CLI.hpp>
 
@@ -72,6 +73,8 @@ struct Options {
     std::string validate;
     std::string record;
     std::string replay;
+    std::string autoplay;
+    std::string mode = "Practice";
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -205,6 +208,11 @@ int WriteDump(engine::World& world, const std::string& file) {
     return 0;
 }
 
+void ReportAutoplay(const autoplay::AutoplayPlayer& player, const engine::World& world) {
+    std::printf("%s; game time %.1f s\n", player.Report().c_str(), world.GetTime().gameTime);
+    std::fflush(stdout);
+}
+
 bool FinishRecording(Recorder& recorder, engine::World& world, const std::string& file) {
     if (!recorder.Close(world)) {
         std::fprintf(stderr, "wronghouse: the recording %s could not be written whole\n", file.c_str());
@@ -296,17 +304,26 @@ int Run(int argc, char** argv) {
         cli.add_option("--validate", opt.validate,
                        "Load a scene (a build-list name or a scene file path) headless, report its problems and exit")
             ->check([](const std::string& v) { return v.empty() ? std::string("expected a scene") : std::string(); });
+    auto* autoplay =
+        cli.add_option("--autoplay", opt.autoplay, "Let the autoplay player escape by this route: door or car")
+            ->check(CLI::IsMember({"door", "car"}));
+    // Until the main menu can choose one, the autoplay player plays the mode the save is in,
+    // which a fresh one starts in: Practice.
+    cli.add_option("--mode", opt.mode, "The mode the autoplay player plays (Practice)")
+        ->check(CLI::IsMember({"Practice"}))
+        ->needs(autoplay);
+    autoplay->excludes("--input");
     cli.add_option("--record", opt.record, "Write every input of the run, frame by frame, to this file");
     auto* replay = cli.add_option("--replay", opt.replay,
                                   "Play a recording back headless and print the hash of its end state")
                        ->check(CLI::ExistingFile);
     // A recording says what it plays: its scene, seed, frames and their times.
-    for (const char* own : {"--scene", "--frames", "--seconds", "--dt", "--seed", "--input", "--record",
+    for (const char* own : {"--scene", "--frames", "--seconds", "--dt", "--seed", "--input", "--record", "--autoplay",
                             "--fullscreen", "--no-vsync", "--fps-cap", "--screenshot", "--screenshot-scale", "--view"})
         replay->excludes(own);
     // A check, not a run: nothing to play, script, dump or show.
     for (const char* run : {"--scene", "--frames", "--seconds", "--input", "--dump-scene", "--fullscreen",
-                            "--no-vsync", "--fps-cap", "--screenshot", "--screenshot-scale", "--view", "--record", "--replay"})
+                            "--no-vsync", "--fps-cap", "--screenshot", "--screenshot-scale", "--view", "--record", "--replay", "--autoplay"})
         validate->excludes(run);
     try {
         cli.parse(argc, argv);
@@ -376,6 +393,8 @@ int Run(int argc, char** argv) {
     game::RegisterGameTypes();
 
     std::string scene = opt.scene;
+    // The autoplay player starts where play starts until it can play the menus.
+    if (scene.empty() && !opt.autoplay.empty()) scene = "GamePlay";
     if (scene.empty()) {
         if (engine::Assets::BuildList().empty()) {
             std::fprintf(stderr, "wronghouse: the build list is empty; name a scene with --scene\n");
@@ -412,6 +431,12 @@ int Run(int argc, char** argv) {
             return 2;
         }
         input->SetSource(std::move(script));
+    }
+    autoplay::AutoplayPlayer* player = nullptr;
+    if (!opt.autoplay.empty()) {
+        auto source = std::make_unique<autoplay::AutoplayPlayer>(*autoplay::ParseRoute(opt.autoplay));
+        player = source.get();
+        input->SetSource(std::move(source));
     }
     std::unique_ptr<Recorder> recorder;
     if (recordedStart) {
@@ -462,8 +487,10 @@ int Run(int argc, char** argv) {
         wo.screenshotScale = opt.screenshotScale;
         wo.load = load;  // while the window opens
         wo.recorder = recorder.get();
+        wo.windowInput = !player;
         const int code = RunWindowed(world, wo);
         if (code != 0) return code;
+        if (player) ReportAutoplay(*player, world);
         if (recorder && !FinishRecording(*recorder, world, opt.record)) return 1;
         return WriteDump(world, opt.dumpFile);
     }
@@ -490,8 +517,10 @@ int Run(int argc, char** argv) {
         if (recorder) recorder->EndFrame(dt, world);
         DropCaptures();
         if (engine::Application::QuitRequested()) break;
+        if (player && player->Finished()) break;
     }
     world.Quit();
+    if (player) ReportAutoplay(*player, world);
     if (recorder && !FinishRecording(*recorder, world, opt.record)) return 1;
     return WriteDump(world, opt.dumpFile);
 }

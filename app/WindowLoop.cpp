@@ -51,7 +51,8 @@ int RunWindowed(engine::World& world, const WindowRunOptions& options) {
     }
     if (!loaded()) return 1;
     engine::SdlInputSource* input = nullptr;
-    if (auto* system = world.GetSystem<engine::InputSystem>()) {
+    auto* system = world.GetSystem<engine::InputSystem>();
+    if (system && options.windowInput) {
         auto source = std::make_unique<engine::SdlInputSource>();
         input = source.get();
         if (options.recorder) system->SetSource(options.recorder->Wrap(std::move(source)));

@@ -29,6 +29,9 @@ struct WindowRunOptions {
     std::function<bool()> load;
     // Records the window's input and every frame's time (not owned; nullptr: no recording).
     Recorder* recorder = nullptr;
+    // Whether the window's keyboard, mouse and pads play (false: the world's own source
+    // plays, the autoplay player say; the window still takes its own events).
+    bool windowInput = true;
 };
 
 // Returns the process exit code (0, or 1 when no window could be opened).
