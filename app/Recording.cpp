@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Cursor.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Hash.h"
 #include "engine/render/Screen.h"
@@ -82,18 +83,21 @@ std::vector<std::string> Words(const std::string& line) {
 
 class RecordingSource : public engine::InputSource {
 public:
-    RecordingSource(std::unique_ptr<engine::InputSource> inner, engine::InputObserver& observer)
-        : inner_(std::move(inner)), observer_(observer) {}
+    RecordingSource(std::unique_ptr<engine::InputSource> inner, Recorder& recorder)
+        : inner_(std::move(inner)), recorder_(recorder) {}
     void Poll(const engine::World& world, double realTime, engine::InputState& state) override {
-        if (!inner_) return;
-        state.SetObserver(&observer_);
-        inner_->Poll(world, realTime, state);
-        state.SetObserver(nullptr);
+        if (inner_) {
+            state.SetObserver(&recorder_);
+            inner_->Poll(world, realTime, state);
+            state.SetObserver(nullptr);
+        }
+        // Whether the mouse looks around is the window's (or the autoplay player's) doing.
+        recorder_.NoteCursor(engine::Cursor::Locked());
     }
 
 private:
     std::unique_ptr<engine::InputSource> inner_;
-    engine::InputObserver& observer_;
+    Recorder& recorder_;
 };
 
 void Mix(std::uint64_t& h, const void* data, std::size_t size) {
@@ -214,6 +218,11 @@ void Recorder::OnAxis(std::string_view name, std::optional<float> value) {
 }
 void Recorder::OnButton(std::string_view name, bool down) { Line("button " + Word(name) + (down ? " 1" : " 0")); }
 void Recorder::OnCommand(std::string_view line) { Line("command " + Word(line)); }
+void Recorder::NoteCursor(bool locked) {
+    if (cursorLocked_ == static_cast<int>(locked)) return;
+    cursorLocked_ = locked;
+    Line(locked ? "cursor 1" : "cursor 0");
+}
 
 // ---------------------------------------------------------------- reading
 
@@ -285,6 +294,8 @@ std::optional<Recording> ReadRecording(const std::string& path, std::string* err
             pending = RecordedFrame{};
         } else if (verb == "end" && count(2)) {
             rec.endHash = w[1];
+        } else if (verb == "cursor" && count(2) && (w[1] == "0" || w[1] == "1")) {
+            pending.events.push_back(line);
         } else if ((verb == "key" || verb == "mouse" || verb == "pad" || verb == "button") && count(3) &&
                    (w[2] == "0" || w[2] == "1")) {
             if (verb == "key" && !engine::KeyFromName(w[1])) return fail(number, "an unknown key '" + w[1] + "'");

@@ -10,7 +10,7 @@
 //   scene 47616d65506c6179          seed 1          clock UTC_TICKS OFFSET_TICKS
 //   file 70726566732e6a736f6e HEX   (a data-folder file as it was at the start)
 //   key W 1 | mouse 0 1 | pad 3 0 | pointer X Y | touch ID X Y PHASE | text HEX
-//   axis HEXNAME VALUE|clear | button HEXNAME 1 | command HEXLINE | screen W H HZ
+//   axis HEXNAME VALUE|clear | button HEXNAME 1 | command HEXLINE | cursor 1 | screen W H HZ
 //   frame DT DIGEST                 (ends a frame: the events above it were its input)
 //   end SHA256                      (the hash of the end state's dump)
 #include "engine/core/World.h"
@@ -82,6 +82,8 @@ public:
     void OnAxis(std::string_view name, std::optional<float> value) override;
     void OnButton(std::string_view name, bool down) override;
     void OnCommand(std::string_view line) override;
+    // Whether the mouse is captured for looking, noted when it changes.
+    void NoteCursor(bool locked);
 
 private:
     void Line(const std::string& line);
@@ -90,6 +92,7 @@ private:
     PinnedClock* clock_ = nullptr;
     int lastWidth_ = -1, lastHeight_ = -1, lastRate_ = -1;
     bool failed_ = false;
+    int cursorLocked_ = 0;  // as every run starts: not captured
 };
 
 struct RecordedFrame {

@@ -20,10 +20,12 @@ using engine::Vec3;
 
 namespace {
 
-// How near the body's origin must come to what it works (the probe's use range is 1.25 m,
-// measured in three dimensions; across, a little less leaves room for height).
-constexpr float kPickReach = 1.3f;
-constexpr float kUseReach = 0.9f;
+// How near the body's origin comes to what it picks up or works: inside the probe's pick
+// range (2 m) and use range (1.25 m), both measured from origin to origin.
+constexpr float kPickReach = 1.8f;
+constexpr float kUseReach = 1.1f;
+// Within this much of an item out of reach, the player looks for the drawer it lies in.
+constexpr float kDrawerReach = 2.6f;
 // Seconds a phase may last before the step is given up as stuck.
 constexpr double kStepPatience = 90;
 constexpr double kWorkPatience = 4;
@@ -60,6 +62,15 @@ GameObject* FirstActiveWithTag(const engine::World& world, const std::string& ta
 
 AutoplayPlayer::AutoplayPlayer(Route route) : route_(route), steps_(StepsOf(route)) {}
 
+std::string AutoplayPlayer::Where(const engine::Component& scope) const {
+    std::string text = Place(body_->GetTransform().Position());
+    engine::RaycastHit hit;
+    const engine::Transform& eye = eye_->GetTransform();
+    if (engine::Physics::Raycast(scope, eye.Position(), eye.Forward(), hit, 3.0f) && hit.gameObject)
+        text += ", facing " + hit.gameObject->Name() + " " + std::to_string(hit.distance).substr(0, 4) + " m away";
+    return text;
+}
+
 void AutoplayPlayer::Press(engine::InputState& state, const char* button) {
     state.SetButton(button, true);
     pressed_.emplace_back(button);
@@ -85,6 +96,7 @@ void AutoplayPlayer::NextStep(const std::string& outcome) {
 std::string AutoplayPlayer::Report() const {
     std::string text = std::string("Autoplay ") + RouteName(route_) + ": " + std::to_string(done_.size()) + " of " +
                        std::to_string(steps_.size()) + " steps done";
+    for (const std::string& p : picked_) text += "; picked up: " + p;
     for (const std::string& d : done_) text += "; done: " + d;
     for (const std::string& s : skipped_) text += "; stuck: " + s;
     if (step_ < steps_.size()) text += "; at: " + steps_[step_].name;
@@ -106,7 +118,7 @@ bool AutoplayPlayer::LookAt(const Vec3& point, engine::InputState& state, bool t
     return std::abs(yaw) < 3 && std::abs(pitchError) < 3;
 }
 
-void AutoplayPlayer::PassDoorsAndWindows(engine::InputState& state, double realTime) {
+void AutoplayPlayer::PassDoorsAndWindows(engine::InputState& state, double realTime, bool blocked) {
     auto* probe = DetectObjectThroughRayCast::instance.Get();
     if (!probe || !eye_ || realTime - lastDoor_ < 1.5) return;
     // Where the mesh ends at a window the way on is through it (the garden is reached so).
@@ -117,13 +129,16 @@ void AutoplayPlayer::PassDoorsAndWindows(engine::InputState& state, double realT
         pathTime_ = -1;
         return;
     }
-    if (!Shows(probe->DoorOpenButton)) return;
+    // A leaf is only worked when it stops the walk: the same key closes an open one.
+    if (!blocked || !Shows(probe->DoorOpenButton)) return;
     // Only a leaf that stands in the way: the same key would close an open one.
     engine::RaycastHit hit;
     const engine::Transform& eye = eye_->GetTransform();
+    // A leaf just worked is given time to swing.
     if (engine::Physics::Raycast(*probe, eye.Position(), eye.Forward(), hit, 1.6f) && hit.gameObject &&
-        hit.gameObject->CompareTag("Door")) {
+        hit.gameObject->CompareTag("Door") && !(hit.gameObject == lastLeaf_ && realTime - lastDoor_ < 3)) {
         Press(state, "Door");
+        lastLeaf_ = hit.gameObject;
         lastDoor_ = realTime;
     }
 }
@@ -131,16 +146,11 @@ void AutoplayPlayer::PassDoorsAndWindows(engine::InputState& state, double realT
 bool AutoplayPlayer::WalkTo(const engine::World& world, const Vec3& goal, float reach, engine::InputState& state,
                             double realTime) {
     const Vec3 at = body_->GetTransform().Position();
-    if (Across(at, goal) <= reach && std::abs(at.y - goal.y) < 2.5f) {
+    if (glm::distance(at, goal) <= reach) {
         StandStill(state);
         return true;
     }
-    // Coming no nearer for a while is being stuck, wherever the feet still shuffle.
-    const float left = glm::distance(at, goal);
-    if (bestTime_ < 0 || left < bestDistance_ - 0.3f) {
-        bestDistance_ = left;
-        bestTime_ = realTime;
-    }
+
     auto* nav = engine::NavigationSystem::Of(const_cast<engine::World&>(world));
     if (nav && (pathTime_ < 0 || realTime - pathTime_ > 0.5 || Across(pathGoal_, goal) > 0.3f)) {
         engine::NavMeshPath path;
@@ -153,11 +163,21 @@ bool AutoplayPlayer::WalkTo(const engine::World& world, const Vec3& goal, float 
     // The first corner not yet reached; the goal itself past the last one.
     Vec3 next = goal;
     // The first corner is where the path starts, not a place to go.
+    std::size_t nextIndex = path_.corners.size();
     for (std::size_t i = 1; i < path_.corners.size(); ++i)
         if (Across(path_.corners[i], at) > 0.35f) {
             next = path_.corners[i];
+            nextIndex = i;
             break;
         }
+    // Coming no nearer along the path for a while is being stuck, however the feet shuffle.
+    float left = glm::distance(at, next);
+    for (std::size_t i = nextIndex; i + 1 < path_.corners.size(); ++i)
+        left += glm::distance(path_.corners[i], path_.corners[i + 1]);
+    if (bestTime_ < 0 || left < bestDistance_ - 0.3f) {
+        bestDistance_ = left;
+        bestTime_ = realTime;
+    }
     const Vec3 look = {next.x, eye_ ? eye_->GetTransform().Position().y : at.y, next.z};
     LookAt(look, state, true);
     const float yaw = YawError(body_->GetTransform().Forward(), next - at);
@@ -175,7 +195,7 @@ bool AutoplayPlayer::WalkTo(const engine::World& world, const Vec3& goal, float 
     }
     state.SetAxis("Horizontal", unstick_ % 2 ? 1.0f : unstick_ > 0 && unstick_ % 4 == 2 ? -1.0f : 0.0f);
     if (unstick_ > 2) Press(state, "Jump");
-    PassDoorsAndWindows(state, realTime);
+    PassDoorsAndWindows(state, realTime, realTime - progressTime_ > 0.7);
     return false;
 }
 
@@ -215,14 +235,24 @@ void AutoplayPlayer::Poll(const engine::World& world, double realTime, engine::I
         if (!item) return NextStep("no " + s.item + " in the house yet");
         const Vec3 place = item->GetTransform().Position();
         if (realTime - phaseTime_ > kStepPatience || Stuck(realTime))
-            return NextStep("could not get to the " + s.item + ", stuck at " + Place(body_->GetTransform().Position()));
-        if (!WalkTo(world, place, kPickReach, state, realTime)) return;
-        phase_ = Phase::PickUp;
+            return NextStep("could not get to the " + s.item + ", stuck at " + Where(*probe));
+        const bool arrived = WalkTo(world, place, kPickReach, state, realTime);
+        const float away = glm::distance(body_->GetTransform().Position(), place);
+        if (!arrived && away > kDrawerReach) return;
+        // Close by, the eye goes to the item: it may lie in a drawer that opens first.
+        if (arrived) phase_ = Phase::PickUp;
         const bool onIt = LookAt(place, state, true);
+        if (Shows(probe->DrawOpenButton) && realTime - lastDoor_ > 1.5) {
+            Press(state, "Use");
+            lastDoor_ = realTime;
+            return;
+        }
         if (onIt && Shows(probe->PickButton)) {
             Press(state, "Use");
             bestTime_ = -1;
             carried_ = s.item;
+            picked_.push_back(s.item);
+            engine::Log::Info("Autoplay: picked up the {}", s.item);
             phase_ = Phase::Carry;
             phaseTime_ = realTime;
         }
@@ -233,7 +263,7 @@ void AutoplayPlayer::Poll(const engine::World& world, double realTime, engine::I
         if (!fixture) return NextStep("no " + s.fixture + " to go to");
         const Vec3 place = fixture->GetTransform().Position();
         if (realTime - phaseTime_ > kStepPatience || Stuck(realTime))
-            return NextStep("could not get to the " + s.fixture + ", stuck at " + Place(body_->GetTransform().Position()));
+            return NextStep("could not get to the " + s.fixture + ", stuck at " + Where(*probe));
         if (!WalkTo(world, place, s.button.empty() ? 1.5f : kUseReach, state, realTime)) return;
         if (s.button.empty()) return NextStep("");
         if (phase_ == Phase::Carry) {

@@ -34,14 +34,16 @@ private:
 
     void NextStep(const std::string& outcome);
     void Press(engine::InputState& state, const char* button);
-    // Walks towards `goal` over the mesh; true once within `reach` metres of it (across).
+    // Walks towards `goal` over the mesh; true once within `reach` metres of it.
     bool WalkTo(const engine::World& world, const engine::Vec3& goal, float reach, engine::InputState& state,
                 double realTime);
     // Turns the body and tilts the camera towards `point`; true when the eye is on it.
     bool LookAt(const engine::Vec3& point, engine::InputState& state, bool turnBody);
     // Opens a shut door in the way and climbs through a window where the mesh ends.
-    void PassDoorsAndWindows(engine::InputState& state, double realTime);
+    void PassDoorsAndWindows(engine::InputState& state, double realTime, bool blocked);
     void StandStill(engine::InputState& state);
+    // The body's place and what the eye is on, for a report of where it got stuck.
+    std::string Where(const engine::Component& scope) const;
     bool Stuck(double realTime) const { return bestTime_ >= 0 && realTime - bestTime_ > kStuckSeconds; }
     static constexpr double kStuckSeconds = 10;
 
@@ -51,6 +53,7 @@ private:
     Phase phase_ = Phase::Fetch;
     std::vector<std::string> done_;
     std::vector<std::string> skipped_;
+    std::vector<std::string> picked_;  // the items' tags, in the order picked up
 
     engine::GameObject* body_ = nullptr;
     engine::GameObject* eye_ = nullptr;
@@ -62,6 +65,7 @@ private:
     double phaseTime_ = 0;   // when the phase began
     double lastDoor_ = -10;  // when the door key was last pressed
     double lastDrop_ = -10;
+    const engine::GameObject* lastLeaf_ = nullptr;  // the door leaf last opened (compared, never followed)
     engine::Vec3 progressAt_{0, 0, 0};
     double progressTime_ = 0;
     int unstick_ = 0;
