@@ -344,6 +344,7 @@ void ReplaySource::Poll(const engine::World& world, double, engine::InputState& 
             if (w[2] == "clear") state.ClearAxis(*Unhex(w[1]));
             else state.SetAxis(*Unhex(w[1]), static_cast<float>(*ParseExact(w[2])));
         } else if (verb == "button") state.SetButton(*Unhex(w[1]), w[2] == "1");
+        else if (verb == "cursor") engine::Cursor::SetLocked(w[1] == "1");
         else if (verb == "command") {
             // A scripted command acts on named objects: the script's own reader plays it.
             engine::ScriptInputSource script;

@@ -62,12 +62,11 @@ GameObject* FirstActiveWithTag(const engine::World& world, const std::string& ta
 
 AutoplayPlayer::AutoplayPlayer(Route route) : route_(route), steps_(StepsOf(route)) {}
 
-std::string AutoplayPlayer::Where(const engine::Component& scope) const {
+std::string AutoplayPlayer::Where(const DetectObjectThroughRayCast& scope) const {
     std::string text = Place(body_->GetTransform().Position());
-    engine::RaycastHit hit;
-    const engine::Transform& eye = eye_->GetTransform();
-    if (engine::Physics::Raycast(scope, eye.Position(), eye.Forward(), hit, 3.0f) && hit.gameObject)
-        text += ", facing " + hit.gameObject->Name() + " " + std::to_string(hit.distance).substr(0, 4) + " m away";
+    // What the player reads on screen there.
+    if (const engine::Text* prompt = scope.WhatINeed.Get(); prompt && !prompt->text.empty())
+        text += ", reading \"" + prompt->text + "\"";
     return text;
 }
 
@@ -134,13 +133,11 @@ void AutoplayPlayer::PassDoorsAndWindows(engine::InputState& state, double realT
     // Only a leaf that stands in the way: the same key would close an open one.
     engine::RaycastHit hit;
     const engine::Transform& eye = eye_->GetTransform();
-    // A leaf just worked is given time to swing.
-    if (engine::Physics::Raycast(*probe, eye.Position(), eye.Forward(), hit, 1.6f) && hit.gameObject &&
-        hit.gameObject->CompareTag("Door") && !(hit.gameObject == lastLeaf_ && realTime - lastDoor_ < 3)) {
-        Press(state, "Door");
-        lastLeaf_ = hit.gameObject;
-        lastDoor_ = realTime;
-    }
+    // The probe rests on the leaf in the way (the door button shows for it); a leaf just
+    // worked is given time to swing.
+    if (realTime - lastDoor_ < 3) return;
+    Press(state, "Door");
+    lastDoor_ = realTime;
 }
 
 bool AutoplayPlayer::WalkTo(const engine::World& world, const Vec3& goal, float reach, engine::InputState& state,

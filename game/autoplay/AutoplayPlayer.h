@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class DetectObjectThroughRayCast;
+
 namespace autoplay {
 
 class AutoplayPlayer : public engine::InputSource {
@@ -43,7 +45,7 @@ private:
     void PassDoorsAndWindows(engine::InputState& state, double realTime, bool blocked);
     void StandStill(engine::InputState& state);
     // The body's place and what the eye is on, for a report of where it got stuck.
-    std::string Where(const engine::Component& scope) const;
+    std::string Where(const DetectObjectThroughRayCast& scope) const;
     bool Stuck(double realTime) const { return bestTime_ >= 0 && realTime - bestTime_ > kStuckSeconds; }
     static constexpr double kStuckSeconds = 10;
 
@@ -65,7 +67,6 @@ private:
     double phaseTime_ = 0;   // when the phase began
     double lastDoor_ = -10;  // when the door key was last pressed
     double lastDrop_ = -10;
-    const engine::GameObject* lastLeaf_ = nullptr;  // the door leaf last opened (compared, never followed)
     engine::Vec3 progressAt_{0, 0, 0};
     double progressTime_ = 0;
     int unstick_ = 0;
