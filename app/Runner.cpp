@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include "app/Recording.h"
 #include "app/ReviewView.h"
 #include "app/WindowLoop.h"
 #include "engine/anim/AnimationSystem.h"
@@ -31,6 +32,7 @@
 #include "engine/validate/SceneValidator.h"
 #include "game/GameTypes.h"
 #include "game/ads/HouseAdverts.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 #include <CLI/CLI.hpp>
 
@@ -40,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <memory>
@@ -69,6 +72,10 @@ struct Options {
     int screenshotScale = 1;
     std::string view;
     std::string validate;
+    std::string record;
+    std::string replay;
+    std::string autoplay;
+    std::string mode = "Practice";
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -154,11 +161,103 @@ int ReportValidation(const engine::ValidationReport& report, const std::string& 
     return report.loaded && report.problems.empty() ? 0 : 1;
 }
 
+// A fresh folder for a replay's data, so nothing of this machine's own game reaches it.
+std::string FreshDataFolder() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string pattern = base + "/wronghouse-replay-XXXXXX";
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// The files a run starts from, as they are in the data folder now.
+RecordedStart StartOf(const std::string& scene, std::uint64_t seed, const std::string& dataDir) {
+    RecordedStart start;
+    start.scene = scene;
+    start.seed = seed;
+    start.clockUtcTicks = engine::Clock::UtcNowTicks();
+    start.clockOffsetTicks = engine::Clock::LocalOffsetTicks(start.clockUtcTicks);
+    for (const std::string& name : RecordedDataFiles())
+        if (auto bytes = engine::Files::ReadAll(engine::Files::Join(dataDir, name))) start.files[name] = *bytes;
+    return start;
+}
+
+// Puts the recorded files in place and takes away the others a run would read.
+bool RestoreFiles(const RecordedStart& start, const std::string& dataDir) {
+    for (const std::string& name : RecordedDataFiles()) {
+        const std::string path = engine::Files::Join(dataDir, name);
+        std::string error;
+        const auto it = start.files.find(name);
+        const bool ok = it == start.files.end() ? engine::Files::Remove(path, &error)
+                                                : engine::Files::WriteAtomic(path, it->second, &error);
+        if (!ok) {
+            std::fprintf(stderr, "wronghouse: cannot prepare %s for the replay: %s\n", path.c_str(), error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 int WriteDump(engine::World& world, const std::string& file) {
     if (file.empty()) return 0;
     std::string error;
     if (!engine::SceneIO::WriteFile(world, file, &error)) {
         std::fprintf(stderr, "wronghouse: cannot write the scene dump: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+void ReportAutoplay(const autoplay::AutoplayPlayer& player, const engine::World& world) {
+    std::printf("%s; game time %.1f s\n", player.Report().c_str(), world.GetTime().gameTime);
+    std::fflush(stdout);
+}
+
+bool FinishRecording(Recorder& recorder, engine::World& world, const std::string& file) {
+    if (!recorder.Close(world)) {
+        std::fprintf(stderr, "wronghouse: the recording %s could not be written whole\n", file.c_str());
+        return false;
+    }
+    std::printf("Recorded %s; end state %s\n", file.c_str(), EndStateHash(world).c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+// Plays every recorded frame with its own time, checks each frame's digest, and prints the
+// end state's hash; 1 when the run went otherwise than recorded, naming the first frame.
+int Replay(engine::World& world, const Recording& recording, ReplaySource& source, PinnedClock& clock) {
+    std::optional<std::size_t> firstDifference;
+    std::size_t played = 0;
+    for (; played < recording.frames.size(); ++played) {
+        const RecordedFrame& frame = recording.frames[played];
+        if (frame.width > 0) engine::Screen::Set(frame.width, frame.height, frame.rate);
+        source.SetFrame(played);
+        world.Tick(frame.dt);
+        if (!firstDifference && FrameDigest(world) != frame.digest) firstDifference = played;
+        clock.Advance(frame.dt);
+        DropCaptures();
+        if (engine::Application::QuitRequested()) {
+            ++played;
+            break;
+        }
+    }
+    world.Quit();
+    const std::string hash = EndStateHash(world);
+    std::printf("Replayed %zu frames; end state %s\n", played, hash.c_str());
+    std::fflush(stdout);
+    if (firstDifference) {
+        std::fprintf(stderr, "wronghouse: the replay differs from the recording from frame %zu on\n", *firstDifference);
+        return 1;
+    }
+    if (played != recording.frames.size()) {
+        std::fprintf(stderr, "wronghouse: the replay ended after frame %zu; the recording has %zu frames\n", played - 1,
+                     recording.frames.size());
+        return 1;
+    }
+    if (!recording.endHash.empty() && recording.endHash != hash) {
+        std::fprintf(stderr, "wronghouse: every frame matched, but the end state differs from the recording's %s\n",
+                     recording.endHash.c_str());
         return 1;
     }
     return 0;
@@ -206,9 +305,26 @@ int Run(int argc, char** argv) {
         cli.add_option("--validate", opt.validate,
                        "Load a scene (a build-list name or a scene file path) headless, report its problems and exit")
             ->check([](const std::string& v) { return v.empty() ? std::string("expected a scene") : std::string(); });
+    auto* autoplay =
+        cli.add_option("--autoplay", opt.autoplay, "Let the autoplay player escape by this route: door or car")
+            ->check(CLI::IsMember({"door", "car"}));
+    // Until the main menu can choose one, the autoplay player plays the mode the save is in,
+    // which a fresh one starts in: Practice.
+    cli.add_option("--mode", opt.mode, "The mode the autoplay player plays (Practice)")
+        ->check(CLI::IsMember({"Practice"}))
+        ->needs(autoplay);
+    autoplay->excludes("--input");
+    cli.add_option("--record", opt.record, "Write every input of the run, frame by frame, to this file");
+    auto* replay = cli.add_option("--replay", opt.replay,
+                                  "Play a recording back headless and print the hash of its end state")
+                       ->check(CLI::ExistingFile);
+    // A recording says what it plays: its scene, seed, frames and their times.
+    for (const char* own : {"--scene", "--frames", "--seconds", "--dt", "--seed", "--input", "--record", "--autoplay",
+                            "--fullscreen", "--no-vsync", "--fps-cap", "--screenshot", "--screenshot-scale", "--view"})
+        replay->excludes(own);
     // A check, not a run: nothing to play, script, dump or show.
     for (const char* run : {"--scene", "--frames", "--seconds", "--input", "--dump-scene", "--fullscreen",
-                            "--no-vsync", "--fps-cap", "--screenshot", "--screenshot-scale", "--view"})
+                            "--no-vsync", "--fps-cap", "--screenshot", "--screenshot-scale", "--view", "--record", "--replay", "--autoplay"})
         validate->excludes(run);
     try {
         cli.parse(argc, argv);
@@ -220,6 +336,27 @@ int Run(int argc, char** argv) {
     if (validating) {
         opt.headless = true;
         opt.scene = opt.validate;
+    }
+    std::optional<Recording> recording;
+    bool freshData = false;
+    if (!opt.replay.empty()) {
+        std::string error;
+        recording = ReadRecording(opt.replay, &error);
+        if (!recording) {
+            std::fprintf(stderr, "wronghouse: the recording cannot be played: %s\n", error.c_str());
+            return 2;
+        }
+        opt.headless = true;
+        opt.scene = recording->start.scene;
+        opt.seed = recording->start.seed;
+        if (opt.dataDir.empty()) {
+            opt.dataDir = FreshDataFolder();
+            freshData = true;
+            if (opt.dataDir.empty()) {
+                std::fprintf(stderr, "wronghouse: cannot make a data folder for the replay\n");
+                return 1;
+            }
+        }
     }
     // Before anything starts: without a display a windowed run would only fail later, or
     // run unseen.
@@ -235,6 +372,16 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "wronghouse: cannot use data folder %s\n", dataDir.c_str());
         return 1;
     }
+    // What the run starts from, before anything reads or writes the folder.
+    std::optional<RecordedStart> recordedStart;
+    if (recording) {
+        if (!RestoreFiles(recording->start, dataDir)) return 1;
+    } else if (!opt.record.empty()) {
+        recordedStart = StartOf(opt.scene, opt.seed, dataDir);
+    }
+    std::optional<PinnedClock> pinnedClock;
+    if (recording) pinnedClock.emplace(recording->start.clockUtcTicks, recording->start.clockOffsetTicks);
+    if (recordedStart) pinnedClock.emplace(recordedStart->clockUtcTicks, recordedStart->clockOffsetTicks);
     engine::Log::OpenFile(engine::Files::Join(dataDir, "wronghouse.log"));
     engine::PlayerPrefs::Store().Open(engine::Files::Join(dataDir, "prefs.json"));
     engine::Random::InitState(opt.seed);
@@ -247,6 +394,8 @@ int Run(int argc, char** argv) {
     game::RegisterGameTypes();
 
     std::string scene = opt.scene;
+    // The autoplay player starts where play starts until it can play the menus.
+    if (scene.empty() && !opt.autoplay.empty()) scene = "GamePlay";
     if (scene.empty()) {
         if (engine::Assets::BuildList().empty()) {
             std::fprintf(stderr, "wronghouse: the build list is empty; name a scene with --scene\n");
@@ -260,8 +409,10 @@ int Run(int argc, char** argv) {
                      scene.c_str(), LoadableScenes().c_str());
         return 1;
     }
+    if (recordedStart) recordedStart->scene = scene;
     engine::World world;
-    world.SetDeterministicLoads(opt.headless);
+    // A recorded window run loads on fixed frames too, so its replay loads where it did.
+    world.SetDeterministicLoads(opt.headless || recordedStart);
     auto* input = world.AddSystem(std::make_unique<engine::InputSystem>());
     // After the input, so UI presses see this frame's pointer.
     world.AddSystem(std::make_unique<engine::UiSystem>(world));
@@ -281,6 +432,28 @@ int Run(int argc, char** argv) {
             return 2;
         }
         input->SetSource(std::move(script));
+    }
+    autoplay::AutoplayPlayer* player = nullptr;
+    if (!opt.autoplay.empty()) {
+        auto source = std::make_unique<autoplay::AutoplayPlayer>(*autoplay::ParseRoute(opt.autoplay));
+        player = source.get();
+        input->SetSource(std::move(source));
+    }
+    std::unique_ptr<Recorder> recorder;
+    if (recordedStart) {
+        recorder = std::make_unique<Recorder>();
+        std::string error;
+        if (!recorder->Open(opt.record, *recordedStart, *pinnedClock, &error)) {
+            std::fprintf(stderr, "wronghouse: cannot write the recording %s: %s\n", opt.record.c_str(), error.c_str());
+            return 1;
+        }
+        input->SetSource(recorder->Wrap(input->TakeSource()));
+    }
+    ReplaySource* replaySource = nullptr;
+    if (recording) {
+        auto source = std::make_unique<ReplaySource>(*recording);
+        replaySource = source.get();
+        input->SetSource(std::move(source));
     }
 
     if (validating) {
@@ -316,9 +489,24 @@ int Run(int argc, char** argv) {
         wo.screenshot = opt.screenshot;
         wo.screenshotScale = opt.screenshotScale;
         wo.load = load;  // while the window opens
+        wo.recorder = recorder.get();
+        wo.windowInput = !player;
         const int code = RunWindowed(world, wo);
         if (code != 0) return code;
+        if (player) ReportAutoplay(*player, world);
+        if (recorder && !FinishRecording(*recorder, world, opt.record)) return 1;
         return WriteDump(world, opt.dumpFile);
+    }
+
+    if (recording) {
+        if (!load()) return 1;
+        const int code = Replay(world, *recording, *replaySource, *pinnedClock);
+        const int dumped = WriteDump(world, opt.dumpFile);
+        if (freshData) {
+            std::error_code ec;
+            std::filesystem::remove_all(dataDir, ec);
+        }
+        return code != 0 ? code : dumped;
     }
 
     if (!load()) return 1;
@@ -329,10 +517,14 @@ int Run(int argc, char** argv) {
     if (opt.seconds) frameLimit = std::max(1LL, static_cast<long long>(std::llround(*opt.seconds / opt.dt)));
     for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
         world.Tick(dt);
+        if (recorder) recorder->EndFrame(dt, world);
         DropCaptures();
         if (engine::Application::QuitRequested()) break;
+        if (player && player->Finished()) break;
     }
     world.Quit();
+    if (player) ReportAutoplay(*player, world);
+    if (recorder && !FinishRecording(*recorder, world, opt.record)) return 1;
     return WriteDump(world, opt.dumpFile);
 }
 

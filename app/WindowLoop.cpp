@@ -1,5 +1,7 @@
 #include "app/WindowLoop.h"
 
+#include "app/Recording.h"
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/SdlInputSource.h"
@@ -49,10 +51,12 @@ int RunWindowed(engine::World& world, const WindowRunOptions& options) {
     }
     if (!loaded()) return 1;
     engine::SdlInputSource* input = nullptr;
-    if (auto* system = world.GetSystem<engine::InputSystem>()) {
+    auto* system = world.GetSystem<engine::InputSystem>();
+    if (system && options.windowInput) {
         auto source = std::make_unique<engine::SdlInputSource>();
         input = source.get();
-        system->SetSource(std::move(source));
+        if (options.recorder) system->SetSource(options.recorder->Wrap(std::move(source)));
+        else system->SetSource(std::move(source));
     }
     auto* audio = world.GetSystem<engine::AudioSystem>();
 
@@ -87,6 +91,7 @@ int RunWindowed(engine::World& world, const WindowRunOptions& options) {
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         world.Tick(dt);
+        if (options.recorder) options.recorder->EndFrame(dt, world);
 
         const bool lastFrame =
             (options.frames && frame + 1 >= *options.frames) ||

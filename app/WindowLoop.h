@@ -4,6 +4,10 @@
 #include "engine/core/World.h"
 
 #include <functional>
+
+namespace app {
+class Recorder;
+}
 #include <optional>
 #include <string>
 
@@ -23,6 +27,11 @@ struct WindowRunOptions {
     // builds its shaders (neither touches the world), so the first frame comes sooner;
     // false ends the run with code 1. Empty: the world is loaded already.
     std::function<bool()> load;
+    // Records the window's input and every frame's time (not owned; nullptr: no recording).
+    Recorder* recorder = nullptr;
+    // Whether the window's keyboard, mouse and pads play (false: the world's own source
+    // plays, the autoplay player say; the window still takes its own events).
+    bool windowInput = true;
 };
 
 // Returns the process exit code (0, or 1 when no window could be opened).

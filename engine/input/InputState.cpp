@@ -93,27 +93,32 @@ void InputState::UpdateAxes(float unscaledDt) {
 // ---------------------------------------------------------------- reports
 
 void InputState::SetKey(Key key, bool down) {
+    if (observer_) observer_->OnKey(key, down);
     auto i = static_cast<std::size_t>(key);
     if (i < KeyCount) keys_[i].Set(down);
 }
 
 void InputState::SetMouseButton(int button, bool down) {
+    if (observer_) observer_->OnMouseButton(button, down);
     if (button >= 0 && button < MouseButtonCount) mouse_[static_cast<std::size_t>(button)].Set(down);
     else ReportUnknown("mouse button", std::to_string(button));
 }
 
 void InputState::SetPadButton(PadButton button, bool down) {
+    if (observer_) observer_->OnPadButton(button, down);
     auto i = static_cast<std::size_t>(button);
     if (i < PadButtonCount) pad_[i].Set(down);
 }
 
 void InputState::SetPointer(Vec2 position) {
+    if (observer_) observer_->OnPointer(position);
     if (pointerKnown_) pointerDelta_ += position - pointer_;
     pointer_ = position;
     pointerKnown_ = true;
 }
 
 void InputState::SetTouch(int fingerId, Vec2 position, TouchPhase phase) {
+    if (observer_) observer_->OnTouch(fingerId, position, phase);
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
     if (it == touches_.end()) {
         touches_.push_back({fingerId, position, {0, 0}, phase});
@@ -125,9 +130,13 @@ void InputState::SetTouch(int fingerId, Vec2 position, TouchPhase phase) {
     if (!(it->phase == TouchPhase::Began && phase == TouchPhase::Moved)) it->phase = phase;
 }
 
-void InputState::AddText(std::string_view text) { text_ += text; }
+void InputState::AddText(std::string_view text) {
+    if (observer_) observer_->OnText(text);
+    text_ += text;
+}
 
 bool InputState::SetAxis(std::string_view name, float value) {
+    if (observer_) observer_->OnAxis(name, value);
     Axis* a = FindAxis(name);
     if (!a) {
         ReportUnknown("input axis", name);
@@ -139,6 +148,7 @@ bool InputState::SetAxis(std::string_view name, float value) {
 }
 
 bool InputState::ClearAxis(std::string_view name) {
+    if (observer_) observer_->OnAxis(name, std::nullopt);
     Axis* a = FindAxis(name);
     if (!a) {
         ReportUnknown("input axis", name);
@@ -150,6 +160,7 @@ bool InputState::ClearAxis(std::string_view name) {
 }
 
 bool InputState::SetButton(std::string_view name, bool down) {
+    if (observer_) observer_->OnButton(name, down);
     Button* b = FindButton(name);
     if (!b) {
         ReportUnknown("input button", name);

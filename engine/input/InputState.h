@@ -25,6 +25,23 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// Told of every report a source makes, in order, while it is set (a recording of a run).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void OnKey(Key key, bool down) = 0;
+    virtual void OnMouseButton(int button, bool down) = 0;
+    virtual void OnPadButton(PadButton button, bool down) = 0;
+    virtual void OnPointer(Vec2 position) = 0;
+    virtual void OnTouch(int fingerId, Vec2 position, TouchPhase phase) = 0;
+    virtual void OnText(std::string_view text) = 0;
+    virtual void OnAxis(std::string_view name, std::optional<float> value) = 0;  // none: cleared
+    virtual void OnButton(std::string_view name, bool down) = 0;
+    // A scripted command that reaches past the state (a click on a named object, a call),
+    // as its script line without the time.
+    virtual void OnCommand(std::string_view line) = 0;
+};
+
 // A named axis driven by keys (smoothed) or by the pointer's movement (not smoothed).
 struct AxisDefinition {
     enum class Source { Keys, PointerX, PointerY };
@@ -82,6 +99,13 @@ public:
     bool ClearAxis(std::string_view name);
     // Holds or releases a named button as if one of its keys were. False for an unknown one.
     bool SetButton(std::string_view name, bool down);
+
+    // While set, every report above is passed on to `observer` (not owned; nullptr: none).
+    void SetObserver(InputObserver* observer) { observer_ = observer; }
+    // For sources whose commands act past the state; passed on to the observer.
+    void NoteCommand(std::string_view line) {
+        if (observer_) observer_->OnCommand(line);
+    }
 
     // ---- what the game reads ----
     bool GetKey(Key key) const;
@@ -156,6 +180,7 @@ private:
     std::vector<Axis> axes_;
     std::vector<Button> buttons_;
     mutable std::vector<std::string> reported_;
+    InputObserver* observer_ = nullptr;
 };
 
 }  // namespace engine

@@ -25,6 +25,8 @@ public:
     InputState& State() { return state_; }
     const InputState& State() const { return state_; }
     void SetSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
+    // The source, handed over (to be wrapped, say); the state then stays at rest.
+    std::unique_ptr<InputSource> TakeSource() { return std::move(source_); }
 
     void BeginFrame(float unscaledDt) override;
 

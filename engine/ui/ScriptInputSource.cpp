@@ -62,6 +62,7 @@ struct detail::ScriptCommand {
     double time;
     int line;
     script::Action action;
+    std::string text;  // the command without its time, for a recording of the run
 };
 
 namespace {
@@ -344,7 +345,13 @@ bool ScriptInputSource::Parse(std::string_view text, const std::string& sourceNa
         }
         if (!action) continue;  // blank or comment
         lastTime = time;
-        parsed.push_back({time, lineNumber, std::move(*action)});
+        const std::size_t timeStart = line.find_first_not_of(" \t");
+        const std::size_t timeEnd = line.find_first_of(" \t", timeStart);
+        const std::size_t commandStart = line.find_first_not_of(" \t", timeEnd);
+        std::string_view command = line.substr(commandStart);
+        while (!command.empty() && (command.back() == '\r' || command.back() == ' ' || command.back() == '\t'))
+            command.remove_suffix(1);
+        parsed.push_back({time, lineNumber, std::move(*action), std::string(command)});
     }
     if (!valid) return false;
     commands_ = std::move(parsed);
@@ -354,6 +361,10 @@ bool ScriptInputSource::Parse(std::string_view text, const std::string& sourceNa
 void ScriptInputSource::Poll(const World& world, double realTime, InputState& state) {
     for (; next_ < commands_.size() && commands_[next_].time <= realTime + DueTolerance; ++next_) {
         const detail::ScriptCommand& c = commands_[next_];
+        // What acts on named objects rather than the state is recorded as its line.
+        if (std::holds_alternative<script::Click>(c.action) || std::holds_alternative<script::Pointer>(c.action) ||
+            std::holds_alternative<script::Call>(c.action))
+            state.NoteCommand(c.text);
         std::visit(Applier{world, state, fmt::format("{}:{}", sourceName_, c.line)}, c.action);
     }
 }
