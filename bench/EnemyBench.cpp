@@ -39,6 +39,7 @@
 #include "game/enemies/EnemyScript.h"
 #include "game/enemies/NoiseSignal.h"
 #include "RawAgent.h"
+#include "Interleaved.h"
 #include "RawNav.h"
 
 #include <benchmark/benchmark.h>
@@ -469,20 +470,13 @@ BENCHMARK(BM_HuntersFrame_Raw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HuntersFrame_Layer)->Unit(benchmark::kMicrosecond);
 
 // Shows the runs as usual and keeps each case's CPU times, for the ratio at the end.
-class Summary : public benchmark::ConsoleReporter {
+class Summary : public InterleavedTimes {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_[r.run_name.function_name].push_back(r.GetAdjustedCPUTime() /
-                                                           benchmark::GetTimeUnitMultiplier(r.time_unit));
-    }
-    void Print() const {
-        const auto ours = times_.find("BM_HuntersFrame_Layer"), raw = times_.find("BM_HuntersFrame_Raw");
-        if (ours == times_.end() || raw == times_.end()) return;
-        const double layer = Median(ours->second), bare = Median(raw->second);
-        const std::size_t runs = std::min(ours->second.size(), raw->second.size());
+    void Print() const override {
+        const std::vector<double> ours = Times("BM_HuntersFrame_Layer"), raw = Times("BM_HuntersFrame_Raw");
+        if (ours.empty() || raw.empty()) return;
+        const double layer = Median(ours), bare = Median(raw);
+        const std::size_t runs = std::min(ours.size(), raw.size());
         std::printf("\nSummary (median CPU time of the interleaved repetitions; targets: frame %.1f ms, layer/raw %.1fx)\n",
                     kFrameTarget * 1e3, kRatioTarget);
         std::printf("  HuntersFrame layer %7.1f us (%s)   raw %7.1f us   layer/raw %.2fx over %zu runs each: ", layer * 1e6,
@@ -493,28 +487,11 @@ public:
 
     static constexpr double kFrameTarget = 0.3e-3, kRatioTarget = 1.2;
     static constexpr std::size_t kMinRuns = 5;
-
-private:
-    static double Median(std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-    std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=7"),
-                               const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     Summary summary;
-    benchmark::RunSpecifiedBenchmarks(&summary);
-    summary.Print();
-    benchmark::Shutdown();
-    return 0;
+    return RunInterleaved(argc, argv, summary);
 }

@@ -27,6 +27,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include "RawAgent.h"
+#include "Interleaved.h"
 #include "RawNav.h"
 #include "RayPattern.h"
 
@@ -452,16 +453,9 @@ BENCHMARK(BM_NavMeshBuild_Layer)->Unit(benchmark::kMillisecond);
 // ---------------------------------------------------------------- the summary
 
 // Shows the runs as usual and keeps each case's CPU times, for the ratios at the end.
-class Summary : public benchmark::ConsoleReporter {
+class Summary : public InterleavedTimes {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_[r.run_name.function_name].push_back(r.GetAdjustedCPUTime() /
-                                                           benchmark::GetTimeUnitMultiplier(r.time_unit));
-    }
-    void Print() const {
+    void Print() const override {
         std::printf("\nSummary (median CPU time of the interleaved repetitions; targets: frame %.1f ms, build %.0f ms, "
                     "layer/raw %.1fx)\n",
                     kFrameTarget * 1e3, kBuildTarget * 1e3, kRatioTarget);
@@ -484,33 +478,11 @@ public:
 
     static constexpr double kFrameTarget = 0.3e-3, kBuildTarget = 0.1, kRatioTarget = 1.2;
     static constexpr std::size_t kMinRuns = 5;
-
-private:
-    std::vector<double> Times(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? std::vector<double>{} : it->second;
-    }
-    static double Median(std::vector<double> v) {  // seconds
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-    std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Defaults first, so that flags given on the command line (later ones win) override them.
-    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=7"),
-                               const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     Summary summary;
-    benchmark::RunSpecifiedBenchmarks(&summary);
-    summary.Print();
-    benchmark::Shutdown();
-    return 0;
+    return RunInterleaved(argc, argv, summary);
 }
